@@ -1,0 +1,1 @@
+list(APPEND KV_DATA_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fonts_placeholder.cpp)

@@ -1,0 +1,1 @@
+// fonts: converted tables

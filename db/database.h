@@ -1,0 +1,24 @@
+// The database: files beside the executable, their check at start-up, error codes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Status of the last database operation: 0, or -(file kind * 100 + error kind).
+extern int16_t DbError;
+// The directory of the executable, ending with '/'.
+extern std::string DatabaseDir;
+
+// The 30 header bytes every database file begins with.
+extern const uint8_t DbHeader[30];
+
+void OpenDatabase();
+std::string DbErrorText(std::string_view fileName, int16_t code);
+std::string FigureFileName(uint8_t pieceCount);  // "PIC02.KDB" .. "PIC12.KDB"
+bool FileExists(const std::string& path);
+
+inline constexpr const char* PlayersFileName = "PLAYERS.KDB";
+inline constexpr const char* IndexFileName = "PICINDEX.KDB";
+inline constexpr uint32_t PlayersFileSize = 14410;
+inline constexpr uint32_t IndexFileSize = 45108;

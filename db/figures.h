@@ -1,0 +1,23 @@
+// Figure files, the IQ-ordered lists of figures and the index file.
+#pragma once
+
+#include <cstdint>
+
+#include "db/records.h"
+
+struct FigureList {
+  int16_t state;  // record count, or negative when the file is unusable
+  IndexEntry entries[1024];
+};
+
+// Indexed by piece count 2..12 (entries 0 and 1 unused).
+extern FigureList FigureLists[13];
+extern const FigureRecord DefaultFigure;
+
+uint16_t ListCount(uint8_t n);
+uint16_t ListRecNo(uint8_t n, uint16_t k);
+void ReadFigure(uint8_t n, uint16_t k, FigureRecord& record);
+void WriteFigure(uint8_t n, uint16_t k, const FigureRecord& record);
+void AppendFigure(const FigureRecord& record);
+void FindIQ(uint8_t n, uint16_t iq, uint16_t& first, uint16_t& count);
+void RebuildIndex();

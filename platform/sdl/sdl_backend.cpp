@@ -1,0 +1,1 @@
+// SDL2 back end (to be written).

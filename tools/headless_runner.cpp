@@ -1,0 +1,6 @@
+#include "shell/program.h"
+
+int main() {
+  KvadrelloMain();
+  return 0;
+}

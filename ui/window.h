@@ -1,0 +1,51 @@
+// Windows with a title bar and close box, a ring of controls, and the dialog loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ui/image.h"
+
+struct ButtonRecord {
+  int16_t x, y, width, height;  // face, relative to the window
+  const Image4* icon;           // or nullptr
+  std::string text;             // a dialog text
+  int16_t resultCode;
+  bool isDefault;
+};
+
+struct InputFieldRecord;
+
+struct ControlNode {
+  uint8_t kind;  // 1 button, 2 input field
+  void* control;
+  ControlNode* previous;
+  ControlNode* next;
+};
+
+inline constexpr uint8_t ButtonControl = 1;
+inline constexpr uint8_t InputFieldControl = 2;
+
+struct WindowRecord {
+  int16_t x, y, width, height;  // absolute; the frame lies 4 pixels outside
+  uint8_t* savedBackground;
+  uint32_t savedSize;
+  WindowRecord* previous;
+  uint8_t controlCount;
+  ControlNode* focus;  // also the head of the ring
+  int16_t defaultResult;
+};
+
+extern WindowRecord* CurrentWindow;
+extern const Image4* CloseBoxPicture;
+
+void OpenWindow(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view title);
+void CloseWindow();
+void AddButton(int16_t x, int16_t y, int16_t width, int16_t height, const Image4* icon,
+               std::string_view text, int16_t resultCode, bool isDefault);
+void DrawButton(const ButtonRecord& button, bool focused);
+int16_t RunDialog();
+void SetWindowPicture(uint8_t which, const Image4* picture);  // 255: the close box
+// Links a control into the current window's ring (after the last one added).
+void LinkControl(uint8_t kind, void* control);
