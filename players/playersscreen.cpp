@@ -1,0 +1,180 @@
+// The login gate: the list of players, the password window and the registration form.
+// Nothing here writes to the database; a new player reaches the players file with the
+// first save of the game screen.
+#include "players/playersscreen.h"
+
+#include <string>
+#include <string_view>
+
+#include "db/database.h"
+#include "db/players.h"
+#include "platform/cp866.h"
+#include "platform/graph.h"
+#include "ui/boxes.h"
+#include "ui/image.h"
+#include "ui/inputfield.h"
+#include "ui/palette.h"
+#include "ui/strings.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int16_t ResultLogin = 0;
+constexpr int16_t ResultBack = 1;
+constexpr int16_t ResultNewPlayer = 10;
+constexpr int16_t ResultFirstSlot = 11;
+
+constexpr std::string_view ContinueButton = "\r Продолжить \r\r"_866;
+constexpr std::string_view WrongPassword = "Пароль указан неверно"_866;
+
+// The record of the player logging in or registering; it becomes CurrentPlayer only
+// when the login succeeds.
+PlayerRecord working;
+
+// SelectPlayer into the working record, asking "retry or cancel" while it fails.
+bool LoadWithRetry(std::string_view name) {
+  SelectPlayer(name, working);
+  while (DbError != 0) {
+    std::string text = "\r\x03" + DbErrorText(PlayersFileName, DbError) + "\r\r";
+    if (!ConfirmBox(text, nullptr, nullptr, "\r\x03Повтор\r\r"_866, "\r\x03 Отмена \r\r"_866))
+      return false;
+    SelectPlayer(name, working);
+  }
+  return true;
+}
+
+bool NameInTable(std::string_view name) {
+  for (const PlayerEntry& entry : PlayerTable)
+    if (entry.name.length != 0 && entry.name.Str() == name) return true;
+  return false;
+}
+
+void BuildPlayerList() {
+  OpenWindow(10, 10, 50, 50, "");
+  SetViewPort(10, 10, 629, 469, false);
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 5; ++k) DrawImage(int16_t(160 * i - 10), int16_t(96 * k - 10), BACKGRND, 255);
+  SetColor(0);
+  Line(-10, 469, 629, 469);
+  Line(629, -10, 629, 469);
+
+  int y = 46;
+  for (int j = 0; j < 10; ++j) {
+    const PlayerEntry& entry = PlayerTable[j];
+    if (entry.name.length == 0) continue;
+    SetFillStyle(SolidFill, 2);
+    SetColor(0);
+    Rectangle(37, y - 9, 277, y + 23);
+    Bar(38, y - 9, 276, y + 22);
+    if (j == 0) Line(37, y - 9, 277, y - 9);
+    std::string text = "\x03" + PadRight(NumberToText(j + 1, 1, 0), 2) + ". " +
+                       PadRight(entry.name.Str(), 12) + "   IQ: " + NumberToText(entry.iq, 3, 0);
+    AddButton(46, int16_t(y), 224, 16, nullptr, text, int16_t(ResultFirstSlot + j), false);
+    y += 32;
+  }
+
+  SetFillStyle(SolidFill, 2);
+  SetColor(0);
+  Bar(38, 390, 276, 420);
+  Rectangle(37, 389, 277, 421);
+  AddButton(46, 398, 224, 16, nullptr, "\x03Новый игрок"_866, ResultNewPlayer, false);
+  FadeIn(ProgramPalette);
+}
+
+// The password window for a listed player; true when the right password was given.
+bool LogInListed(int slot) {
+  if (!LoadWithRetry(PlayerTable[slot].name.Str())) return false;
+
+  std::string typed;
+  OpenWindow(230, 170, 200, 140, "Проверка пароля"_866);
+  DrawDialogText(20, 40, 40, 14, "Игрок"_866);
+  SetColourSlot(2, GetColourSlot(22));
+  DrawDialogText(84, 40, 96, 14, working.name.Str());
+  SetColourScheme(ProgramColourScheme);
+  AddInputField(92, 65, typed, 10, 10, 20, 65, "Пароль"_866, true, '*');
+  AddButton(10, 110, 80, 16, nullptr, "\x03Вперед !"_866, ResultLogin, true);
+  AddButton(110, 110, 80, 16, nullptr, "\x03Назад..."_866, ResultBack, false);
+
+  int16_t r;
+  for (;;) {
+    r = RunDialog();
+    if (r == ResultLogin && !PasswordMatches(typed, working)) {
+      MessageBox(WrongPassword, nullptr, ContinueButton);
+      continue;
+    }
+    if (r == ResultLogin || r == ResultBack) break;
+  }
+  CloseWindow();
+  return r == ResultLogin;
+}
+
+// The registration form; true when a player logged in through it.
+bool Register() {
+  OpenWindow(160, 140, 320, 200, "Новый игрок"_866);
+  working = PlayerRecord{};
+
+  // The form keeps what was typed; the texts are copied into the working record only
+  // when they are used, so a loaded player's stored password is never put on the screen.
+  std::string name, password, confirmation;
+  AddInputField(112, 45, name, 12, 12, 72, 28, "Здесь введите свое имя"_866, false, '*');
+  AddInputField(120, 85, password, 10, 10, 84, 68, "Здесь - свой пароль"_866, true, '*');
+  AddInputField(120, 125, confirmation, 10, 10, 12, 108,
+                "А здесь еще раз пароль - для проверки"_866, true, '*');
+  AddButton(40, 160, 100, 16, nullptr, "\x03Вперед !"_866, ResultLogin, true);
+  AddButton(180, 160, 100, 16, nullptr, "\x03Назад..."_866, ResultBack, false);
+
+  bool done = false;
+  for (;;) {
+    int16_t r = RunDialog();
+    if (r == ResultBack) break;
+    if (r != ResultLogin) continue;
+    if (name.empty()) {
+      MessageBox("\r\x03Введите имя !\r\r"_866, nullptr, ContinueButton);
+      continue;
+    }
+    if (password.empty()) {
+      MessageBox("\r\x03Введите пароль !\r\r"_866, nullptr, ContinueButton);
+      continue;
+    }
+    if (confirmation != password) {
+      MessageBox("\r\x03Повторите ввод пароля !\r\r"_866, nullptr, ContinueButton);
+      continue;
+    }
+    if (!NameInTable(name)) {
+      SelectPlayer(name, working);  // a fresh player: iq 0, no flags, lastSeen now
+      SetTypedPassword(working, password);
+      done = true;
+      break;
+    }
+    if (!LoadWithRetry(name)) continue;
+    if (!PasswordMatches(confirmation, working)) {
+      MessageBox(WrongPassword, nullptr, ContinueButton);
+      continue;
+    }
+    done = true;
+    break;
+  }
+  CloseWindow();
+  return done;
+}
+
+}  // namespace
+
+bool PlayersScreen() {
+  BuildPlayerList();
+  int16_t code;
+  do {
+    SetViewPort(10, 10, 629, 469, false);
+    code = RunDialog();
+    if (code >= ResultFirstSlot && code < ResultFirstSlot + 10) {
+      if (LogInListed(code - ResultFirstSlot)) code = ResultLogin;
+    } else if (code == ResultNewPlayer) {
+      if (Register()) code = ResultLogin;
+    }
+  } while (code != ResultLogin && code != ResultBack);
+  if (code == ResultLogin) CurrentPlayer = working;
+  FadeOut();
+  CloseWindow();
+  return code == ResultLogin;
+}
