@@ -1,0 +1,3 @@
+add_executable(test_files test_files.cpp)
+target_link_libraries(test_files kv_platform kv_backend_headless GTest::gtest_main)
+gtest_discover_tests(test_files)
