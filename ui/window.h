@@ -39,6 +39,8 @@ struct WindowRecord {
 
 extern WindowRecord* CurrentWindow;
 extern const Image4* CloseBoxPicture;
+// The toolkit's built-in 16 x 16 close box, CloseBoxPicture until the program sets its own.
+extern const Image4 DefaultCloseBoxPicture[4 + 16 * 8];
 
 void OpenWindow(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view title);
 void CloseWindow();
