@@ -2,10 +2,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-inline constexpr std::array<uint8_t, 8> BitMask = {0x80, 0x40, 0x20, 0x10,
-                                                   0x08, 0x04, 0x02, 0x01};
+inline constexpr std::array<uint8_t, 8> BitMask = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 
 using CellBitmap = std::array<uint8_t, 60>;
 

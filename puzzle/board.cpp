@@ -1,0 +1,165 @@
+#include "puzzle/board.h"
+
+#include "platform/graph.h"
+#include "ui/image.h"
+
+CellBitmap Board;
+uint8_t PiecesOnBoard;
+PieceState Pieces[12];
+uint8_t CurrentPiece = NoPiece;
+FigureRecord CurrentFigure;
+uint16_t CurrentListPos;
+
+namespace {
+
+inline constexpr int GridSize = 20;
+inline constexpr int BlockSize = 5 * CellSize;  // the 5 x 5 cells saved under a float
+
+int CellScreenX(int col) { return BoardLeft + CellSize * col; }
+int CellScreenY(int row) { return BoardTop + CellSize * row; }
+
+bool ShapeHasCell(PieceId piece, uint8_t orientation, int col, int row) {
+  return (PieceShapeRow(piece, orientation, uint8_t(row)) & BitMask[size_t(col)]) != 0;
+}
+
+bool FigureCell(const CellBitmap& figure, int col, int row) {
+  return col >= 0 && col < GridSize && row >= 0 && row < GridSize && CellSet(figure, col, row);
+}
+
+}  // namespace
+
+void ShapePiece(PieceId piece) {
+  PieceState& p = Pieces[piece];
+  const uint8_t o = uint8_t(p.rotation + p.flip);
+  PieceSize(piece, o, p.width, p.height);
+  int n = 0;
+  for (int row = 0; row < p.height; ++row) {
+    for (int col = 0; col < p.width; ++col) {
+      if (!ShapeHasCell(piece, o, col, row) || n == 5) continue;
+      // The picture opens its top and left borders toward neighbours of the same piece,
+      // so that the cells of one piece join without a seam.
+      const int a = row > 0 && ShapeHasCell(piece, o, col, row - 1) ? 1 : 0;
+      const int b = col > 0 && ShapeHasCell(piece, o, col - 1, row) ? 2 : 0;
+      p.cells[n] = PieceCell{uint8_t(col), uint8_t(row), uint8_t(SQR00 + a + b)};
+      ++n;
+    }
+  }
+  while (p.x + p.width > GridSize) --p.x;
+  while (p.y + p.height > GridSize) --p.y;
+}
+
+bool PieceFits(PieceId piece) {
+  const PieceState& p = Pieces[piece];
+  for (const PieceCell& c : p.cells) {
+    if (CellSet(Board, p.x + c.dx, p.y + c.dy)) return false;
+  }
+  return true;
+}
+
+void TogglePieceCells(PieceId piece) {
+  const PieceState& p = Pieces[piece];
+  for (const PieceCell& c : p.cells) ToggleCell(Board, p.x + c.dx, p.y + c.dy);
+}
+
+void DrawCellOutline(const CellBitmap& figure, int col, int row) {
+  if (!FigureCell(figure, col, row)) return;
+  const int left = CellScreenX(col), top = CellScreenY(row);
+  const int right = left + CellSize, bottom = top + CellSize;
+  if (!FigureCell(figure, col, row - 1)) Line(left, top, right, top);
+  if (!FigureCell(figure, col, row + 1)) Line(left, bottom, right, bottom);
+  if (!FigureCell(figure, col - 1, row)) Line(left, top, left, bottom);
+  if (!FigureCell(figure, col + 1, row)) Line(right, top, right, bottom);
+}
+
+void DrawFigureOutline(const CellBitmap& figure) {
+  SetColor(7);
+  for (int row = 0; row < GridSize; ++row) {
+    for (int col = 0; col < GridSize; ++col) DrawCellOutline(figure, col, row);
+  }
+}
+
+void DrawPiece(uint8_t piece, uint8_t mode) {
+  if (piece >= PieceCount) return;
+  PieceState& p = Pieces[piece];
+  const int left = CellScreenX(p.x), top = CellScreenY(p.y);
+
+  if (mode == Float) {
+    // The block may reach past the board and below the screen; the driver saves the
+    // off-screen part as nothing and never puts it back.
+    if (p.background != nullptr) {
+      GetImage(left, top, left + BlockSize - 1, top + BlockSize - 1, p.background);
+    }
+    if (PieceFits(piece)) mode = FloatFits;
+  }
+  if (mode == Lift || mode == PutDown) TogglePieceCells(piece);
+
+  for (const PieceCell& c : p.cells) {
+    const int16_t cx = int16_t(CellScreenX(p.x + c.dx));
+    const int16_t cy = int16_t(CellScreenY(p.y + c.dy));
+    switch (mode) {
+      case Lift:
+        DrawImage(cx, cy, ImageId(c.picture + 8), 15);
+        break;
+      case PutDown:
+        DrawImage(cx, cy, c.picture, 0);
+        break;
+      case Float:
+        DrawImage(cx, cy, ImageId(c.picture + 4), 0, TransformToRed);
+        break;
+      case FloatFits:
+        DrawImage(cx, cy, ImageId(c.picture + 4), 0);
+        break;
+      case Answer:
+        DrawImage(cx, cy, ImageId(c.picture + 12), 15);
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (mode == Lift) {
+    // Erasing took the figure's outline with it; draw back the edges of the cells the
+    // piece covered.
+    SetColor(7);
+    for (const PieceCell& c : p.cells) DrawCellOutline(CurrentFigure.cells, p.x + c.dx, p.y + c.dy);
+  }
+}
+
+void RestoreUnderPiece(PieceId piece) {
+  const PieceState& p = Pieces[piece];
+  if (p.background == nullptr) return;
+  PutImage(CellScreenX(p.x), CellScreenY(p.y), p.background, CopyPut);
+}
+
+bool SameBitmap(const CellBitmap& a, const CellBitmap& b) {
+  for (size_t row = 0; row < 20; ++row) {
+    for (size_t i = 3 * row; i < 3 * row + 3; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+  }
+  return true;
+}
+
+bool FigureSolved() {
+  if (PiecesOnBoard != CurrentFigure.pieceCount || CurrentPiece >= PieceCount) return false;
+  // The floating piece is not in Board; count it in only for the comparison.
+  TogglePieceCells(CurrentPiece);
+  const bool solved = SameBitmap(Board, CurrentFigure.cells);
+  TogglePieceCells(CurrentPiece);
+  return solved;
+}
+
+PiecePlacement EncodePlacement(PieceId piece) {
+  const PieceState& p = Pieces[piece];
+  if (!p.inUse) return NoPlacement;
+  return PiecePlacement(160 * p.y + 8 * p.x + p.rotation + p.flip);
+}
+
+void DecodePlacement(PiecePlacement word, PieceId piece) {
+  PieceState& p = Pieces[piece];
+  const unsigned o = word % 8;
+  p.y = uint8_t(word / 160);
+  p.x = uint8_t(word % 160 / 8);
+  p.rotation = uint8_t(o % 4);
+  p.flip = uint8_t(o - o % 4);
+}
