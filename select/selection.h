@@ -1,0 +1,56 @@
+// The task selection screen's own parts: the thumbnail strip, its drawing and the state
+// of the screen, shared with the information panel and open to tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "db/records.h"
+
+// 20 rows of 3072 bytes: bit columns in cell-bitmap order, 24 columns per figure.
+inline constexpr uint32_t ThumbnailStripSize = 61440;
+inline constexpr uint32_t StripRowBytes = 3072;
+inline constexpr int StripColumns = 24576;
+inline constexpr int StripRows = 20;
+inline constexpr uint16_t StripCapacity = 1024;
+
+// Allocated while the screen runs, nullptr otherwise.
+extern uint8_t* ThumbnailStrip;
+
+struct SelectionState {
+  uint8_t n;             // piece count shown
+  uint16_t figureCount;  // ListCount (n)
+  int scroll;            // strip column at the window's left edge, always even
+  int slot;              // 0..5, the frame's place when no animation runs
+  int frameColumn;       // window column of the frame's left edge
+  bool infoComplete;     // the panel of the current selection is fully drawn
+  bool paletteShown;     // the screen has been faded in
+};
+extern SelectionState Selection;
+
+// The window of thumbnails: 144 x 20 cells of 4 x 4 pixels.
+inline constexpr int WindowColumns = 144;
+inline constexpr int WindowRows = 20;
+inline constexpr int FigureColumns = 24;
+inline constexpr int VisibleFigures = 6;
+
+// Screen pixels; the screen's drawing origin is (10, 10).
+inline constexpr int SelectionOrigin = 10;
+inline constexpr int CellsLeft = 32;
+inline constexpr int CellsTop = 330;
+inline constexpr int BandTop = 315;
+
+bool StripCell(int stripColumn, int row);  // false outside the strip
+bool LoadThumbnailStrip();
+void DrawStripCells(int firstColumn, int columnCount, int stripRow, int windowRow, int rowCount);
+
+// The retry question of a failed figure read: true for another try.
+bool AskRetryRead(uint8_t n);
+// ReadFigure with the retry question; false when the player gave up.
+bool ReadFigureRetrying(uint8_t n, uint16_t k, FigureRecord& record);
+
+// The information panel.
+void ShowFigureInfo();
+void BeamText(int x, int y, std::string_view text);  // screen pixels
+std::string ResultLine(const BestResult& result);

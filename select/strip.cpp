@@ -1,0 +1,92 @@
+// The thumbnail strip: every figure of one piece count as a long row of small cells.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "db/database.h"
+#include "db/figures.h"
+#include "platform/cp866.h"
+#include "puzzle/bitmap.h"
+#include "puzzle/board.h"
+#include "select/selection.h"
+#include "ui/boxes.h"
+#include "ui/image.h"
+#include "ui/palette.h"
+
+uint8_t* ThumbnailStrip = nullptr;
+SelectionState Selection;
+
+bool StripCell(int stripColumn, int row) {
+  // The start bump looks two columns before the first figure: nothing is there.
+  if (ThumbnailStrip == nullptr || stripColumn < 0 || stripColumn >= StripColumns || row < 0 ||
+      row >= StripRows)
+    return false;
+  uint8_t byte = ThumbnailStrip[uint32_t(row) * StripRowBytes + uint32_t(stripColumn / 8)];
+  return (byte & BitMask[size_t(stripColumn % 8)]) != 0;
+}
+
+bool AskRetryRead(uint8_t n) {
+  // The first strip is read while the screen is still dark; the question must be seen.
+  if (!Selection.paletteShown) {
+    FadeIn(ProgramPalette);
+    Selection.paletteShown = true;
+  }
+  std::string text = "\r\x03";
+  text += DbErrorText(FigureFileName(n), DbError);
+  text += "\r\r";
+  return ConfirmBox(text, nullptr, nullptr, "\r\x03Повтор\r\r"_866, "\r\x03 Отмена \r\r"_866);
+}
+
+bool ReadFigureRetrying(uint8_t n, uint16_t k, FigureRecord& record) {
+  for (;;) {
+    ReadFigure(n, k, record);
+    if (DbError == 0) return true;
+    if (!AskRetryRead(n)) return false;
+  }
+}
+
+// Cells (col, r) of a figure go to strip columns 24k + 2 + col; the bitmap's unused
+// columns 20..23 are masked off so the gaps between figures stay empty.
+static void PutFigureIntoStrip(uint16_t k, const CellBitmap& cells) {
+  uint32_t firstBit = uint32_t(k) * FigureColumns + 2;
+  for (int r = 0; r < StripRows; ++r) {
+    uint32_t bits = uint32_t(cells[size_t(3 * r)]) << 16 | uint32_t(cells[size_t(3 * r + 1)]) << 8 |
+                    uint32_t(cells[size_t(3 * r + 2)]);
+    bits &= 0xFFFFF0;
+    uint8_t* row = ThumbnailStrip + uint32_t(r) * StripRowBytes;
+    for (int col = 0; col < 20; ++col) {
+      if ((bits & (0x800000u >> col)) == 0) continue;
+      uint32_t c = firstBit + uint32_t(col);
+      row[c / 8] |= BitMask[c % 8];
+    }
+  }
+}
+
+bool LoadThumbnailStrip() {
+  std::memset(ThumbnailStrip, 0, ThumbnailStripSize);
+  // A list never holds more than the strip; the bound keeps a damaged count harmless.
+  uint16_t count = std::min(Selection.figureCount, StripCapacity);
+  DbError = 0;
+  for (uint16_t k = 0; k < count; ++k) {
+    if (ReadFigureRetrying(Selection.n, k, CurrentFigure))
+      PutFigureIntoStrip(k, CurrentFigure.cells);
+  }
+  return DbError == 0;
+}
+
+void DrawStripCells(int firstColumn, int columnCount, int stripRow, int windowRow, int rowCount) {
+  int insideFirst = Selection.frameColumn + 2;
+  int insideLast = Selection.frameColumn + 21;
+  for (int i = 0; i < rowCount; ++i) {
+    int y = CellsTop + 4 * (windowRow + i) - SelectionOrigin;
+    for (int j = firstColumn; j < firstColumn + columnCount; ++j) {
+      int x = CellsLeft + 4 * j - SelectionOrigin;
+      if (StripCell(Selection.scroll + j, stripRow + i)) {
+        bool inside = j >= insideFirst && j <= insideLast;
+        DrawImage(int16_t(x), int16_t(y), SQRFLSM, 255, inside ? TransformLighten : nullptr);
+      } else {
+        DrawImage(int16_t(x), int16_t(y), SQREMSM, 255);
+      }
+    }
+  }
+}

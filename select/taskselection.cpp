@@ -1,0 +1,340 @@
+// The task selection screen: a strip of thumbnails, six at a time, with a sliding frame,
+// one strip per piece count, and the information panel on the right.
+#include "select/taskselection.h"
+
+#include <algorithm>
+
+#include "db/figures.h"
+#include "platform/cp866.h"
+#include "platform/frame.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "puzzle/board.h"
+#include "select/selection.h"
+#include "ui/boxes.h"
+#include "ui/image.h"
+#include "ui/palette.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int LastSlot = VisibleFigures - 1;
+constexpr int CellsHeight = 4 * WindowRows;
+
+int16_t Rel(int screenPixel) { return int16_t(screenPixel - SelectionOrigin); }
+
+uint16_t FigureCountOf(uint8_t n) { return std::min(ListCount(n), StripCapacity); }
+
+// A run of window columns that moves as one piece: left of the frame, its inside, right.
+struct Part {
+  int first;
+  int count;
+};
+
+void PartsAroundFrame(Part parts[3]) {
+  int f = Selection.frameColumn;
+  parts[0] = {0, f};
+  parts[1] = {f + 2, 20};
+  parts[2] = {f + FigureColumns, WindowColumns - f - FigureColumns};
+}
+
+void DrawFrame() { DrawImage(Rel(CellsLeft + 4 * Selection.frameColumn), Rel(BandTop), VIEW2, 15); }
+
+void DrawStaticLayout() {
+  SetFillStyle(SolidFill, 2);
+  Bar(Rel(0), Rel(0), Rel(639), Rel(479));
+  DrawImage(Rel(0), Rel(316), BTNLT, 255);
+  DrawImage(Rel(608), Rel(316), BTNRT, 255);
+  for (int i = 0; i < 72; ++i) DrawImage(Rel(32 + 8 * i), Rel(BandTop), SIDES2, 15);
+  DrawImage(Rel(499), Rel(41), DISPLAYT, 255);
+  for (int i = 0; i < 15; ++i) DrawImage(Rel(499), Rel(59 + 16 * i), DISPLAYS, 255);
+  DrawImage(Rel(499), Rel(299), DISPLAYB, 255);
+}
+
+// Moves a part's cell picture sideways by two columns (delta +2 to the right, -2 to the
+// left) and draws the two columns that came into view.
+void ShiftPartSideways(const Part& part, int delta) {
+  if (part.count <= 0) return;
+  if (part.count > 2) {
+    int src = delta > 0 ? part.first : part.first + 2;
+    int dst = delta > 0 ? part.first + 2 : part.first;
+    CopyScreenBlock(uint16_t(CellsLeft + 4 * src), CellsTop, uint16_t(4 * (part.count - 2)),
+                    CellsHeight, uint16_t(CellsLeft + 4 * dst), CellsTop);
+  }
+  int fresh = delta > 0 ? part.first : part.first + part.count - 2;
+  DrawStripCells(std::max(fresh, part.first), std::min(2, part.count), 0, 0, WindowRows);
+}
+
+// One step of a strip scroll: scroll changes by ds (+2 shows later figures).
+void ScrollStep(int ds) {
+  Selection.scroll += ds;
+  Part parts[3];
+  PartsAroundFrame(parts);
+  for (const Part& part : parts) ShiftPartSideways(part, -ds);
+}
+
+// One step of a frame slide by two columns (dir +1 right, -1 left).
+void SlideStep(int dir) {
+  int f = Selection.frameColumn;
+  if (dir > 0) {
+    DrawImage(Rel(CellsLeft + 4 * f), Rel(BandTop), SIDES2, 15);
+    Selection.frameColumn = f + 2;
+    DrawStripCells(f, 2, 0, 0, WindowRows);       // left behind the frame
+    DrawStripCells(f + 22, 2, 0, 0, WindowRows);  // now inside it
+  } else {
+    DrawImage(Rel(CellsLeft + 4 * (f + 22)), Rel(BandTop), SIDES2, 15);
+    Selection.frameColumn = f - 2;
+    DrawStripCells(f + 22, 2, 0, 0, WindowRows);
+    DrawStripCells(f, 2, 0, 0, WindowRows);
+  }
+  DrawFrame();
+}
+
+void SlideFrameTo(int target) {
+  while (Selection.frameColumn != target) {
+    SlideStep(Selection.frameColumn < target ? 1 : -1);
+    WaitRetrace();
+  }
+}
+
+void ScrollBy(int columns) {
+  int ds = columns > 0 ? 2 : -2;
+  for (int i = 0; i < columns / ds; ++i) {
+    ScrollStep(ds);
+    WaitRetrace();
+  }
+}
+
+// Home and End: scroll and frame move together, each stopping when it arrives.
+void JumpTo(int targetScroll, int targetFrame) {
+  while (Selection.scroll != targetScroll || Selection.frameColumn != targetFrame) {
+    if (Selection.scroll != targetScroll) ScrollStep(Selection.scroll < targetScroll ? 2 : -2);
+    if (Selection.frameColumn != targetFrame)
+      SlideStep(Selection.frameColumn < targetFrame ? 1 : -1);
+    WaitRetrace();
+  }
+}
+
+// The strip jerks toward the missing figure and comes back.
+void Bump(int ds) {
+  ScrollStep(ds);
+  WaitRetrace();
+  ScrollStep(-ds);
+  WaitRetrace();
+}
+
+// Moves the cell picture of every part by one cell row (dr +1 down, -1 up).
+void ShiftRows(int dr) {
+  Part parts[3];
+  PartsAroundFrame(parts);
+  for (const Part& part : parts) {
+    if (part.count <= 0) continue;
+    uint16_t x = uint16_t(CellsLeft + 4 * part.first);
+    uint16_t w = uint16_t(4 * part.count);
+    if (dr > 0)
+      CopyScreenBlock(x, CellsTop, w, CellsHeight - 4, x, CellsTop + 4);
+    else
+      CopyScreenBlock(x, CellsTop + 4, w, CellsHeight - 4, x, CellsTop);
+  }
+}
+
+// Draws one window row of every part from a strip row; the frame's borders stay.
+void DrawRowOfParts(int stripRow, int windowRow) {
+  Part parts[3];
+  PartsAroundFrame(parts);
+  for (const Part& part : parts)
+    if (part.count > 0) DrawStripCells(part.first, part.count, stripRow, windowRow, 1);
+}
+
+// A new strip enters from the top (dr +1) or from the bottom (dr -1).
+void ScrollIn(int dr) {
+  for (int i = 0; i < StripRows; ++i) {
+    ShiftRows(dr);
+    if (dr > 0)
+      DrawRowOfParts(StripRows - 1 - i, 0);
+    else
+      DrawRowOfParts(i, WindowRows - 1);
+    WaitRetrace();
+  }
+}
+
+// No further piece count: the picture jerks down (dr +1) or up (dr -1) by two rows.
+void VerticalBump(int dr) {
+  for (int i = 0; i < 2; ++i) {
+    ShiftRows(dr);
+    WaitRetrace();
+  }
+  for (int i = 0; i < 2; ++i) {
+    ShiftRows(-dr);
+    if (dr > 0)
+      DrawRowOfParts(WindowRows - 2 + i, WindowRows - 1);
+    else
+      DrawRowOfParts(1 - i, 0);
+    WaitRetrace();
+  }
+}
+
+void MoveRight() {
+  DrawImage(Rel(608), Rel(316), BTNRTP, 255);
+  if (CurrentListPos + 1 < Selection.figureCount) {
+    ++CurrentListPos;
+    Selection.infoComplete = false;
+    if (Selection.slot < LastSlot) {
+      ++Selection.slot;
+      SlideFrameTo(FigureColumns * Selection.slot);
+    } else {
+      ScrollBy(FigureColumns);
+    }
+  } else {
+    Bump(2);
+  }
+  DrawImage(Rel(608), Rel(316), BTNRT, 255);
+}
+
+void MoveLeft() {
+  DrawImage(Rel(0), Rel(316), BTNLTP, 255);
+  if (CurrentListPos > 0) {
+    --CurrentListPos;
+    Selection.infoComplete = false;
+    if (Selection.slot > 0) {
+      --Selection.slot;
+      SlideFrameTo(FigureColumns * Selection.slot);
+    } else {
+      ScrollBy(-FigureColumns);
+    }
+  } else {
+    Bump(-2);
+  }
+  DrawImage(Rel(0), Rel(316), BTNLT, 255);
+}
+
+void JumpHome() {
+  DrawImage(Rel(0), Rel(316), BTNLTP, 255);
+  if (CurrentListPos > 0) {
+    CurrentListPos = 0;
+    Selection.slot = 0;
+    Selection.infoComplete = false;
+    JumpTo(0, 0);
+  } else {
+    Bump(-2);
+  }
+  DrawImage(Rel(0), Rel(316), BTNLT, 255);
+}
+
+void JumpEnd() {
+  DrawImage(Rel(608), Rel(316), BTNRTP, 255);
+  if (CurrentListPos + 1 < Selection.figureCount) {
+    CurrentListPos = uint16_t(Selection.figureCount - 1);
+    Selection.infoComplete = false;
+    if (Selection.figureCount > VisibleFigures) {
+      Selection.slot = LastSlot;
+      JumpTo(FigureColumns * (Selection.figureCount - VisibleFigures), FigureColumns * LastSlot);
+    } else {
+      Selection.slot = Selection.figureCount - 1;
+      SlideFrameTo(FigureColumns * Selection.slot);
+    }
+  } else {
+    Bump(2);
+  }
+  DrawImage(Rel(608), Rel(316), BTNRT, 255);
+}
+
+// Up (dir +1) or Down (dir -1): the next piece count that has figures. False when the
+// screen has to end because not even the old strip could be read back.
+bool SwitchPieceCount(int dir) {
+  uint8_t m = 0;
+  for (int c = Selection.n + dir; c >= 2 && c <= 12; c += dir) {
+    if (ListCount(uint8_t(c)) > 0) {
+      m = uint8_t(c);
+      break;
+    }
+  }
+  if (m == 0) {
+    VerticalBump(dir);
+    return true;
+  }
+  uint8_t previous = Selection.n;
+  Selection.n = m;
+  Selection.figureCount = FigureCountOf(m);
+  if (LoadThumbnailStrip()) {
+    CurrentListPos = 0;
+    Selection.scroll = 0;
+    Selection.infoComplete = false;
+    ScrollIn(dir);
+    Selection.slot = 0;
+    SlideFrameTo(0);
+    return true;
+  }
+  Selection.n = previous;
+  Selection.figureCount = FigureCountOf(previous);
+  return LoadThumbnailStrip();
+}
+
+bool Close(bool result) {
+  FadeOut();
+  CloseWindow();
+  delete[] ThumbnailStrip;
+  ThumbnailStrip = nullptr;
+  return result;
+}
+
+}  // namespace
+
+bool TaskSelection() {
+  ThumbnailStrip = new uint8_t[ThumbnailStripSize];
+  Selection = SelectionState{};
+  OpenWindow(10, 10, 50, 50, "");
+  SetViewPort(10, 10, 629, 469, false);
+  DrawStaticLayout();
+
+  uint8_t n = 0;
+  for (uint8_t c = 2; c <= 12 && n == 0; ++c)
+    if (ListCount(c) > 0) n = c;
+  if (n == 0) {
+    FadeIn(ProgramPalette);
+    MessageBox("\r\x03Вы уже решили все задания."_866, nullptr, "\r Продолжить \r\r"_866);
+    return Close(false);
+  }
+  Selection.n = n;
+  Selection.figureCount = FigureCountOf(n);
+  if (!LoadThumbnailStrip()) return Close(false);
+
+  CurrentListPos = 0;
+  DrawStripCells(0, WindowColumns, 0, 0, WindowRows);
+  DrawFrame();
+  if (!Selection.paletteShown) {
+    FadeIn(ProgramPalette);
+    Selection.paletteShown = true;
+  }
+
+  for (;;) {
+    if (!Selection.infoComplete && !KeyWaiting()) ShowFigureInfo();
+    switch (ReadKeyCode()) {
+      case KeyEnter:
+        if (ReadFigureRetrying(Selection.n, CurrentListPos, CurrentFigure)) return Close(true);
+        break;
+      case KeyEsc:
+        return Close(false);
+      case KeyRight:
+        MoveRight();
+        break;
+      case KeyLeft:
+        MoveLeft();
+        break;
+      case KeyHome:
+        JumpHome();
+        break;
+      case KeyEnd:
+        JumpEnd();
+        break;
+      case KeyUp:
+        if (!SwitchPieceCount(1)) return Close(false);
+        break;
+      case KeyDown:
+        if (!SwitchPieceCount(-1)) return Close(false);
+        break;
+      default:
+        break;
+    }
+  }
+}
