@@ -5,6 +5,9 @@
 
 #include "db/records.h"
 
+// Figures per piece count: the list's size, and the record numbers solved flags cover.
+inline constexpr uint16_t FigureListCapacity = 1024;
+
 struct FigureList {
   int16_t state;  // record count, or negative when the file is unusable
   IndexEntry entries[1024];
@@ -18,6 +21,10 @@ uint16_t ListCount(uint8_t n);
 uint16_t ListRecNo(uint8_t n, uint16_t k);
 void ReadFigure(uint8_t n, uint16_t k, FigureRecord& record);
 void WriteFigure(uint8_t n, uint16_t k, const FigureRecord& record);
+// Refused without touching a file when the list is full (-6) or the figure file was found
+// unusable at start-up or no longer matches its list (that state's code: -1, -4, -7, -8).
+// Once the figure is stored, trouble with the index is not a failure: the index is
+// rebuilt then, or at the next start-up, from the figure files.
 void AppendFigure(const FigureRecord& record);
 void FindIQ(uint8_t n, uint16_t iq, uint16_t& first, uint16_t& count);
 void RebuildIndex();

@@ -10,14 +10,15 @@ extern PlayerEntry PlayerTable[10];
 extern PlayerRecord CurrentPlayer;
 
 void SelectPlayer(std::string_view name, PlayerRecord& record);
+// Also turns a typed password in the record into its stored form.
 void SavePlayer(PlayerRecord& record);
 bool PasswordMatches(std::string_view typed, const PlayerRecord& record);
-// The typed password's stored form for this record's name (a one-way digest).
-void StoredPassword(std::string_view typed, const Name12& name, uint8_t out[11]);
+// The typed password's stored form for this name: the byte FFh, which no plain form
+// begins with, then 10 bytes of a salted Argon2id digest. False when it cannot be computed.
+bool StoredPassword(std::string_view typed, const Name12& name, uint8_t out[11]);
 // The typed text as the plain form: a length byte and up to 10 characters.
 void SetTypedPassword(PlayerRecord& record, std::string_view typed);
 
-uint32_t PackLastSeen(uint16_t year, uint16_t month, uint16_t day, uint16_t hour,
-                      uint16_t minute);
+uint32_t PackLastSeen(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute);
 bool SolvedFlag(const PlayerRecord& record, uint8_t n, uint16_t recordNo);
 void SetSolvedFlag(PlayerRecord& record, uint8_t n, uint16_t recordNo);

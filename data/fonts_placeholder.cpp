@@ -1,1 +1,0 @@
-// fonts: converted tables

@@ -1,0 +1,249 @@
+#include "db/database.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "db/blocks.h"
+#include "db/figures.h"
+#include "db/players.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+
+int16_t DbError = 0;
+std::string DatabaseDir;
+
+namespace {
+
+constexpr std::string_view HeaderText = "\"Квадрелло\". База данных."_866;
+static_assert(HeaderText.size() == 25);
+
+constexpr std::string_view Messages[9] = {
+    ""_866,
+    "Ошибка открытия файла %s"_866,
+    "Ошибка создания файла %s"_866,
+    "Ошибка поиска в файле %s"_866,
+    "Ошибка чтения файла %s"_866,
+    "Ошибка записи в файл %s"_866,
+    "Нет места на диске"_866,
+    "Файл %s имеет неверный заголовок"_866,
+    "Файл %s имеет неверную длину"_866,
+};
+
+constexpr uint32_t PlayerTableSize = sizeof(PlayerEntry) * 10;
+constexpr uint32_t PlayerTailSize = sizeof(PlayerRecord) - sizeof(PlayerEntry);
+static_assert(30 + PlayerTableSize + 10 * PlayerTailSize == PlayersFileSize);
+constexpr uint32_t IndexBlockSize = 2 + sizeof(FigureList::entries);
+static_assert(30 + 11 * IndexBlockSize == IndexFileSize);
+
+bool IsHeader(const uint8_t* bytes) { return std::memcmp(bytes, DbHeader, 30) == 0; }
+
+// An existing players file is only read: whatever is wrong with it stops the start-up.
+void LoadPlayers(const std::string& path) {
+  FileHandle file;
+  if (!FileOpen(file, path)) {
+    DbError = DbCode(0, 1);
+    return;
+  }
+  uint32_t length = 0;
+  uint8_t header[30];
+  if (!FileLength(file, length) || length != PlayersFileSize) {
+    DbError = DbCode(0, 8);
+  } else if (!ReadBlock(file, header, 30)) {
+    DbError = DbCode(0, 4);
+  } else if (!IsHeader(header)) {
+    DbError = DbCode(0, 7);
+  } else if (!ReadBlock(file, PlayerTable, PlayerTableSize)) {
+    DbError = DbCode(0, 4);
+  }
+  FileClose(file);
+}
+
+void CreatePlayers(const std::string& path) {
+  std::memset(PlayerTable, 0, sizeof PlayerTable);
+  FileHandle file;
+  if (!FileCreate(file, path)) {
+    DbError = DbCode(0, 2);
+    return;
+  }
+  static const uint8_t emptyTail[PlayerTailSize] = {};
+  int kind = WriteBlock(file, DbHeader, 30);
+  if (kind == 0) kind = WriteBlock(file, PlayerTable, PlayerTableSize);
+  for (int i = 0; i < 10 && kind == 0; ++i) kind = WriteBlock(file, emptyTail, PlayerTailSize);
+  FileClose(file);
+  if (kind != 0) {
+    DbError = DbCode(0, kind);
+    FileDelete(path);
+  }
+}
+
+// The state a figure file gets at start-up: its record count, or why it is unusable.
+int16_t FigureFileState(const std::string& path) {
+  FileHandle file;
+  if (!FileOpen(file, path)) return -1;
+  uint8_t head[32];
+  uint32_t length = 0;
+  int16_t state;
+  if (!ReadBlock(file, head, 32)) {
+    state = -4;
+  } else if (!IsHeader(head)) {
+    state = -7;
+  } else {
+    uint32_t count = uint32_t(head[30]) | uint32_t(head[31]) << 8;
+    // A list holds at most its capacity: a larger count cannot be one this program wrote,
+    // and taking it would overrun the list.
+    if (!FileLength(file, length) || length != 32 + uint32_t(sizeof(FigureRecord)) * count ||
+        count > FigureListCapacity)
+      state = -8;
+    else
+      state = static_cast<int16_t>(count);
+  }
+  FileClose(file);
+  return state;
+}
+
+void CreateDefaultFigureFile(const std::string& path) {
+  FileHandle file;
+  if (!FileCreate(file, path)) {
+    DbError = DbCode(1, 2);
+    return;
+  }
+  uint8_t head[32];
+  std::memcpy(head, DbHeader, 30);
+  head[30] = 1;
+  head[31] = 0;
+  int kind = WriteBlock(file, head, 32);
+  if (kind == 0) kind = WriteBlock(file, &DefaultFigure, sizeof DefaultFigure);
+  FileClose(file);
+  if (kind != 0) {
+    DbError = DbCode(1, kind);
+    FileDelete(path);
+    return;
+  }
+  FigureLists[12].state = 1;
+  FigureLists[12].entries[0] = IndexEntry{DefaultFigure.iq, 0};
+}
+
+// Every list the index holds for a sound figure file must name each record once, in
+// IQ order: a damaged block could otherwise send reads and writes past a file's records.
+bool ListIsOrdered(int16_t state, const IndexEntry* entries) {
+  bool seen[FigureListCapacity] = {};
+  for (int k = 0; k < state; ++k) {
+    uint16_t r = entries[k].recordNo;
+    if (r >= state || seen[r]) return false;
+    seen[r] = true;
+    if (k > 0) {
+      const IndexEntry& before = entries[k - 1];
+      if (before.iq > entries[k].iq || (before.iq == entries[k].iq && before.recordNo > r))
+        return false;
+    }
+  }
+  return true;
+}
+
+// Takes the lists from the index file when it matches the figure files; false when the
+// index must be rebuilt. The lists are replaced only by a wholly sound index.
+bool LoadIndex(const std::string& path) {
+  FileHandle file;
+  if (!FileOpen(file, path)) return false;
+  static IndexEntry blocks[13][FigureListCapacity];
+  uint32_t length = 0;
+  uint8_t header[30];
+  bool valid = FileLength(file, length) && length == IndexFileSize && ReadBlock(file, header, 30) &&
+               IsHeader(header);
+  for (int n = 2; n <= 12 && valid; ++n) {
+    int16_t stored = 0;
+    int16_t state = FigureLists[n].state;
+    valid = ReadBlock(file, &stored, 2) && (state < 0 || stored == state) &&
+            ReadBlock(file, blocks[n], sizeof blocks[n]) &&
+            (state < 0 || ListIsOrdered(state, blocks[n]));
+  }
+  FileClose(file);
+  if (!valid) return false;
+  for (int n = 2; n <= 12; ++n)
+    std::memcpy(FigureLists[n].entries, blocks[n], sizeof FigureLists[n].entries);
+  return true;
+}
+
+}  // namespace
+
+const uint8_t DbHeader[30] = {
+    uint8_t(HeaderText[0]),
+    uint8_t(HeaderText[1]),
+    uint8_t(HeaderText[2]),
+    uint8_t(HeaderText[3]),
+    uint8_t(HeaderText[4]),
+    uint8_t(HeaderText[5]),
+    uint8_t(HeaderText[6]),
+    uint8_t(HeaderText[7]),
+    uint8_t(HeaderText[8]),
+    uint8_t(HeaderText[9]),
+    uint8_t(HeaderText[10]),
+    uint8_t(HeaderText[11]),
+    uint8_t(HeaderText[12]),
+    uint8_t(HeaderText[13]),
+    uint8_t(HeaderText[14]),
+    uint8_t(HeaderText[15]),
+    uint8_t(HeaderText[16]),
+    uint8_t(HeaderText[17]),
+    uint8_t(HeaderText[18]),
+    uint8_t(HeaderText[19]),
+    uint8_t(HeaderText[20]),
+    uint8_t(HeaderText[21]),
+    uint8_t(HeaderText[22]),
+    uint8_t(HeaderText[23]),
+    uint8_t(HeaderText[24]),
+    0x0D,
+    0x0A,
+    0x1A,
+    0x0D,
+    0x0A,
+};
+
+std::string FigureFileName(uint8_t pieceCount) {
+  std::string digits = std::to_string(pieceCount);
+  if (digits.size() < 2) digits.insert(0, 1, '0');
+  return "PIC" + digits + ".KDB";
+}
+
+bool FileExists(const std::string& path) { return FindFile(path); }
+
+std::string DbErrorText(std::string_view fileName, int16_t code) {
+  int kind = std::abs(int(code)) % 100;
+  std::string text(kind < 9 ? Messages[kind] : std::string_view());
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, fileName);
+  if (text.size() > 255) text.resize(255);
+  return text;
+}
+
+void OpenDatabase() {
+  std::string start = ExecutablePath();
+  size_t slash = start.rfind('/');
+  DatabaseDir = slash == std::string::npos ? std::string() : start.substr(0, slash + 1);
+  DbError = 0;
+
+  std::memset(PlayerTable, 0, sizeof PlayerTable);
+  std::string players = DatabaseDir + PlayersFileName;
+  if (FileExists(players))
+    LoadPlayers(players);
+  else
+    CreatePlayers(players);
+  if (DbError != 0) return;
+
+  int sum = 0;
+  for (int n = 2; n <= 12; ++n) {
+    FigureList& list = FigureLists[n];
+    list.state = 0;
+    std::memset(list.entries, 0, sizeof list.entries);
+    std::string path = DatabaseDir + FigureFileName(uint8_t(n));
+    if (FileExists(path)) list.state = FigureFileState(path);
+    sum += std::abs(int(list.state));
+  }
+  if (sum == 0) {
+    CreateDefaultFigureFile(DatabaseDir + FigureFileName(12));
+    if (DbError != 0) return;
+  }
+
+  std::string index = DatabaseDir + IndexFileName;
+  if (!FileExists(index) || !LoadIndex(index)) RebuildIndex();
+}

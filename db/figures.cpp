@@ -1,0 +1,255 @@
+#include "db/figures.h"
+
+#include <cstring>
+
+#include "db/blocks.h"
+#include "db/database.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+
+FigureList FigureLists[13];
+
+namespace {
+
+constexpr uint32_t RecordSize = sizeof(FigureRecord);
+constexpr uint32_t EntriesSize = sizeof(FigureList::entries);
+
+constexpr uint32_t RecordOffset(uint32_t recordNo) { return 32 + RecordSize * recordNo; }
+constexpr uint32_t IndexBlockOffset(uint32_t n) { return 30 + (n - 2) * (2 + EntriesSize); }
+
+constexpr FigureRecord MakeDefaultFigure() {
+  FigureRecord figure{};
+  for (int row = 7; row <= 12; ++row) {
+    figure.cells[size_t(3 * row)] = 0x07;
+    figure.cells[size_t(3 * row + 1)] = 0xFE;
+  }
+  figure.pieceCount = 12;
+  constexpr uint16_t solution[12] = {1184, 1327, 1804, 1648, 1699, 1229,
+                                     1690, 1368, 1674, 1352, 1183, 1160};
+  for (int p = 0; p < 12; ++p) figure.solution[p] = solution[p];
+  constexpr std::string_view author = "\"Квадрелло\""_866;
+  figure.author.length = uint8_t(author.size());
+  for (size_t i = 0; i < author.size(); ++i) figure.author.chars[i] = author[i];
+  figure.iq = 240;
+  return figure;
+}
+
+std::string FigurePath(uint8_t n) { return DatabaseDir + FigureFileName(n); }
+
+// Reads (into readInto) or rewrites (from writeFrom) the record at position k in place.
+void TransferFigure(uint8_t n, uint16_t k, void* readInto, const void* writeFrom) {
+  DbError = 0;
+  FileHandle file;
+  if (!FileOpen(file, FigurePath(n))) {
+    DbError = DbCode(0, 1);
+    return;
+  }
+  if (!FileSeek(file, RecordOffset(ListRecNo(n, k)))) {
+    DbError = DbCode(0, 3);
+  } else if (writeFrom) {
+    if (WriteBlock(file, writeFrom, RecordSize) != 0) DbError = DbCode(0, 5);
+  } else if (!ReadBlock(file, readInto, RecordSize)) {
+    DbError = DbCode(0, 4);
+  }
+  FileClose(file);
+}
+
+// A new figure file holding the record alone. Leaves no file behind when it fails.
+bool CreateFigureFile(uint8_t n, const FigureRecord& record) {
+  std::string path = FigurePath(n);
+  FileHandle file;
+  if (!FileCreate(file, path)) {
+    DbError = DbCode(0, 2);
+    return false;
+  }
+  uint8_t head[32];
+  std::memcpy(head, DbHeader, 30);
+  head[30] = 1;
+  head[31] = 0;
+  int kind = WriteBlock(file, head, 32);
+  if (kind == 0) kind = WriteBlock(file, &record, RecordSize);
+  FileClose(file);
+  if (kind != 0) {
+    DbError = DbCode(0, kind);
+    FileDelete(path);
+    return false;
+  }
+  return true;
+}
+
+// Appends the record to the existing figure file of its list. On failure the file gets
+// back its former length and count.
+bool ExtendFigureFile(uint8_t n, const FigureRecord& record) {
+  FigureList& list = FigureLists[n];
+  FileHandle file;
+  if (!FileOpen(file, FigurePath(n))) {
+    DbError = DbCode(0, 1);
+    return false;
+  }
+  uint32_t length = 0;
+  if (!FileLength(file, length)) {
+    DbError = DbCode(0, 3);
+    FileClose(file);
+    return false;
+  }
+  // The list must describe the file exactly, or the new record number and count would be
+  // wrong; such a file is left as it is.
+  if (length != RecordOffset(uint32_t(list.state))) {
+    DbError = DbCode(0, 8);
+    FileClose(file);
+    return false;
+  }
+  uint16_t oldCount = uint16_t(list.state);
+  uint16_t newCount = uint16_t(oldCount + 1);
+  bool countTouched = false;
+  int kind;
+  if (!FileSeek(file, length)) {
+    DbError = DbCode(0, 3);
+  } else if ((kind = WriteBlock(file, &record, RecordSize)) != 0) {
+    DbError = DbCode(0, kind);
+  } else if (!FileSeek(file, 30)) {
+    DbError = DbCode(0, 3);
+  } else {
+    countTouched = true;
+    if (WriteBlock(file, &newCount, 2) != 0) DbError = DbCode(0, 5);
+  }
+  if (DbError != 0) {
+    // A count written in part would make the whole file unusable: put the old one back.
+    if (countTouched && FileSeek(file, 30)) WriteBlock(file, &oldCount, 2);
+    if (FileSeek(file, length)) FileTruncate(file);
+    FileClose(file);
+    return false;
+  }
+  FileClose(file);
+  return true;
+}
+
+void InsertEntry(FigureList& list, IndexEntry entry) {
+  int p = list.state;
+  while (p > 0 && list.entries[p - 1].iq > entry.iq) {
+    list.entries[p] = list.entries[p - 1];
+    --p;
+  }
+  list.entries[p] = entry;
+  ++list.state;
+}
+
+// Writes the list's block into the index file; false when the index needs a rebuild.
+// An index that cannot be opened keeps its old block, which the next start-up notices.
+bool WriteIndexBlock(uint8_t n) {
+  FileHandle file;
+  if (!FileOpen(file, DatabaseDir + IndexFileName)) return true;
+  const FigureList& list = FigureLists[n];
+  bool written = FileSeek(file, IndexBlockOffset(n)) && WriteBlock(file, &list.state, 2) == 0 &&
+                 WriteBlock(file, list.entries, EntriesSize) == 0;
+  FileClose(file);
+  return written;
+}
+
+// Fills entries with the list of n read from its figure file, in IQ order.
+int16_t ReadListFromFile(uint8_t n, IndexEntry* entries) {
+  int16_t state = FigureLists[n].state;
+  FileHandle file;
+  if (!FileOpen(file, FigurePath(n))) return DbCode(2, 1);
+  int16_t code = 0;
+  if (!FileSeek(file, 32)) code = DbCode(2, 3);
+  FigureRecord record;
+  for (int r = 0; r < state && code == 0; ++r) {
+    if (!ReadBlock(file, &record, RecordSize)) {
+      code = DbCode(2, 4);
+      break;
+    }
+    int p = 0;
+    while (p < r && entries[p].iq <= record.iq) ++p;
+    std::memmove(&entries[p + 1], &entries[p], sizeof(IndexEntry) * size_t(r - p));
+    entries[p] = IndexEntry{record.iq, uint16_t(r)};
+  }
+  FileClose(file);
+  return code;
+}
+
+}  // namespace
+
+constinit const FigureRecord DefaultFigure = MakeDefaultFigure();
+
+uint16_t ListCount(uint8_t n) {
+  int16_t state = FigureLists[n].state;
+  return state > 0 ? uint16_t(state) : 0;
+}
+
+uint16_t ListRecNo(uint8_t n, uint16_t k) { return FigureLists[n].entries[k].recordNo; }
+
+void ReadFigure(uint8_t n, uint16_t k, FigureRecord& record) {
+  TransferFigure(n, k, &record, nullptr);
+}
+
+void WriteFigure(uint8_t n, uint16_t k, const FigureRecord& record) {
+  TransferFigure(n, k, nullptr, &record);
+}
+
+void AppendFigure(const FigureRecord& record) {
+  DbError = 0;
+  uint8_t n = record.pieceCount;
+  FigureList& list = FigureLists[n];
+  // An unusable file stays as start-up found it; its state names the reason.
+  if (list.state < 0) {
+    DbError = list.state;
+    return;
+  }
+  // No entry and no solved flag is left for a further figure.
+  if (list.state >= int(FigureListCapacity)) {
+    DbError = DbCode(0, 6);
+    return;
+  }
+  if (!FileExists(FigurePath(n))) {
+    if (!CreateFigureFile(n, record)) return;
+    list.state = 1;
+    list.entries[0] = IndexEntry{record.iq, 0};
+  } else {
+    if (!ExtendFigureFile(n, record)) return;
+    InsertEntry(list, IndexEntry{record.iq, uint16_t(list.state)});
+  }
+  // The figure is stored; the index follows the figure files, so its trouble is not the
+  // caller's: a retry would store the figure a second time.
+  if (!WriteIndexBlock(n)) RebuildIndex();
+  DbError = 0;
+}
+
+void FindIQ(uint8_t n, uint16_t iq, uint16_t& first, uint16_t& count) {
+  const FigureList& list = FigureLists[n];
+  int state = list.state;
+  int k = 0;
+  while (k < state && list.entries[k].iq < iq) ++k;
+  int c = 0;
+  while (k + c < state && list.entries[k + c].iq == iq) ++c;
+  first = uint16_t(k);
+  count = uint16_t(c);
+}
+
+void RebuildIndex() {
+  DbError = 0;
+  std::string path = DatabaseDir + IndexFileName;
+  FileHandle index;
+  if (!FileCreate(index, path)) {
+    DbError = DbCode(2, 2);
+    return;
+  }
+  int kind = WriteBlock(index, DbHeader, 30);
+  if (kind != 0) DbError = DbCode(2, kind);
+  static IndexEntry entries[FigureListCapacity];
+  for (uint8_t n = 2; n <= 12 && DbError == 0; ++n) {
+    FigureList& list = FigureLists[n];
+    if (list.state > 0) {
+      // The list takes the new order only once all its records were read.
+      std::memcpy(entries, list.entries, EntriesSize);
+      DbError = ReadListFromFile(n, entries);
+      if (DbError != 0) break;
+      std::memcpy(list.entries, entries, EntriesSize);
+    }
+    kind = WriteBlock(index, &list.state, 2);
+    if (kind == 0) kind = WriteBlock(index, list.entries, EntriesSize);
+    if (kind != 0) DbError = DbCode(2, kind);
+  }
+  FileClose(index);
+  if (DbError != 0) FileDelete(path);
+}
