@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-inline constexpr int VGA = 9;     // driver number
-inline constexpr int VGAHi = 2;   // 640 x 480 x 16
+inline constexpr int VGA = 9;    // driver number
+inline constexpr int VGAHi = 2;  // 640 x 480 x 16
 inline constexpr int grNotDetected = -2;
 
 // driver is set negative when no display can be opened.
@@ -41,7 +41,10 @@ int GetPixel(int x, int y);
 // block that lie off the screen are saved as 0 and never put back.
 uint32_t ImageSize(int x1, int y1, int x2, int y2);
 void GetImage(int x1, int y1, int x2, int y2, void* buffer);
-void PutImage(int x, int y, const void* buffer, int op);  // op: CopyPut or XorPut
+inline constexpr int OrPut = 2;
+inline constexpr int AndPut = 3;
+inline constexpr int NotPut = 4;
+void PutImage(int x, int y, const void* buffer, int op);  // op: CopyPut, XorPut, ...
 
 // Palette register (0..15) -> DAC register, and DAC register (0..255) <- 6-bit RGB.
 void SetPalette(int colour, int value);

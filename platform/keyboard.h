@@ -29,7 +29,8 @@ uint8_t ConsoleReadChar();
 // The BIOS-like buffer of 15 keys the back ends fill; a key that arrives while it is
 // full is dropped. An extended key is pushed as (0, scan code).
 bool PushKey(uint8_t character, uint8_t scanCode);
-void ClearKeyBuffer();
+void ClearKeyBuffer();  // also forgets a half-read extended key
+bool KeyBufferEmpty();  // no key in the buffer and no half-read extended key
 
 KeyCode ReadKeyCode();  // waits for a key
 bool KeyWaiting();      // does not consume the key

@@ -1,1 +1,98 @@
-// to be written
+#include "platform/video.h"
+
+#include <cstring>
+
+namespace {
+
+uint8_t Pixels[ScreenWidth * ScreenHeight];
+uint8_t PaletteRegisters[16];
+uint8_t Dac[256][3];
+
+// The VGA's 256-colour table from entry 32 on: nine rings of 24 hues (three intensities,
+// each in three saturations), then 8 black entries.
+constexpr uint8_t HueLevels[9][5] = {
+    {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+    {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+    {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+
+// One ring: blue -> magenta -> red -> yellow -> green -> cyan -> back towards blue, in
+// steps of the five levels (index 0 the lowest, 4 the highest component).
+constexpr uint8_t HueRing[24][3] = {
+    {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
+    {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
+    {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4}};
+
+// DAC 0..63 hold the 64 EGA colours, as the BIOS loads them for the 16-colour mode, so
+// that the palette registers keep their EGA meaning (bits 0..2 blue, green, red at 2/3,
+// bits 3..5 the same at 1/3): register 6 = 20 is brown, 56..63 are the bright colours.
+// 64..255 hold the 256-colour table, which the 16 colours cannot reach until changed.
+void LoadDefaultDac() {
+  for (int i = 0; i < 64; ++i) {
+    Dac[i][0] = uint8_t((i >> 2 & 1) * 42 + (i >> 5 & 1) * 21);
+    Dac[i][1] = uint8_t((i >> 1 & 1) * 42 + (i >> 4 & 1) * 21);
+    Dac[i][2] = uint8_t((i & 1) * 42 + (i >> 3 & 1) * 21);
+  }
+  for (int i = 64; i < 248; ++i)
+    for (int c = 0; c < 3; ++c) Dac[i][c] = HueLevels[(i - 32) / 24][HueRing[(i - 32) % 24][c]];
+  for (int i = 248; i < 256; ++i) Dac[i][0] = Dac[i][1] = Dac[i][2] = 0;
+}
+
+uint8_t Scale(uint8_t v) { return uint8_t((v * 255 + 31) / 63); }
+
+}  // namespace
+
+uint8_t* VideoMemory() { return Pixels; }
+
+uint8_t ReadPaletteRegister(int colour) { return PaletteRegisters[colour & 15]; }
+
+void ReadDacRegister(int dacRegister, uint8_t& red, uint8_t& green, uint8_t& blue) {
+  const uint8_t* e = Dac[dacRegister & 255];
+  red = e[0];
+  green = e[1];
+  blue = e[2];
+}
+
+// The registers hold 6 bits, as the hardware does.
+void WritePaletteRegister(int colour, uint8_t dacRegister) {
+  PaletteRegisters[colour & 15] = dacRegister & 63;
+}
+
+void WriteDacRegister(int dacRegister, uint8_t red, uint8_t green, uint8_t blue) {
+  uint8_t* e = Dac[dacRegister & 255];
+  e[0] = red & 63;
+  e[1] = green & 63;
+  e[2] = blue & 63;
+}
+
+void ResetVideo() {
+  std::memset(Pixels, 0, sizeof Pixels);
+  for (int i = 0; i < 16; ++i) PaletteRegisters[i] = uint8_t(i < 8 ? i : 48 + i);
+  PaletteRegisters[6] = 20;
+  LoadDefaultDac();
+}
+
+void CurrentColours(uint32_t* colours) {
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* e = Dac[PaletteRegisters[i]];
+    colours[i] =
+        0xFF000000u | uint32_t(Scale(e[0])) << 16 | uint32_t(Scale(e[1])) << 8 | Scale(e[2]);
+  }
+}
+
+void RenderScreen(uint32_t* rgb) {
+  uint32_t colours[16];
+  CurrentColours(colours);
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) rgb[i] = colours[Pixels[i] & 15];
+}
+
+void SnapshotVideo(VideoSnapshot& snapshot) {
+  std::memcpy(snapshot.pixels, Pixels, sizeof Pixels);
+  std::memcpy(snapshot.paletteRegisters, PaletteRegisters, sizeof PaletteRegisters);
+  std::memcpy(snapshot.dac, Dac, sizeof Dac);
+}
+
+bool VideoDiffers(const VideoSnapshot& snapshot) {
+  return std::memcmp(snapshot.paletteRegisters, PaletteRegisters, sizeof PaletteRegisters) != 0 ||
+         std::memcmp(snapshot.dac, Dac, sizeof Dac) != 0 ||
+         std::memcmp(snapshot.pixels, Pixels, sizeof Pixels) != 0;
+}

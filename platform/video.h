@@ -23,3 +23,15 @@ void ResetVideo();
 // The screen as the palette shows it, 0xFFRRGGBB per pixel; a 6-bit value v appears as
 // (v * 255 + 31) / 63.
 void RenderScreen(uint32_t* rgb /* ScreenWidth * ScreenHeight */);
+// The 16 colours as the palette shows them now, 0xFFRRGGBB.
+void CurrentColours(uint32_t* colours /* 16 */);
+
+// A copy of everything that decides what the display shows, to tell whether anything
+// changed since the last showing.
+struct VideoSnapshot {
+  uint8_t pixels[ScreenWidth * ScreenHeight];
+  uint8_t paletteRegisters[16];
+  uint8_t dac[256][3];
+};
+void SnapshotVideo(VideoSnapshot& snapshot);
+bool VideoDiffers(const VideoSnapshot& snapshot);

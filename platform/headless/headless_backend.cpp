@@ -1,1 +1,275 @@
-// Headless back end (to be written).
+// The back end for tests and tools: no window, keys from a queue, a virtual clock.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "platform/png.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr int64_t MicrosecondsPerDay = 86400LL * 1000000;
+
+struct Date {
+  int year, month, day;
+};
+
+struct Item {
+  enum Kind { Keys, Wait, Shot, Clock } kind = Keys;
+  std::vector<KeyCode> keys;
+  int64_t microseconds = 0;
+  std::string path, where;
+  int clock[6] = {};
+};
+
+struct HeadlessState {
+  Date baseDate{2024, 1, 15};
+  int64_t now = 12LL * 3600 * 1000000;  // since midnight of baseDate
+  uint64_t frames = 0;
+  uint64_t shows = 0;
+  std::deque<Item> items;
+  bool waitStarted = false;
+  int64_t waitEnd = 0;
+  int exitStatus = -1;
+  bool displayAvailable = true;
+  bool graphicsOn = false;
+};
+
+HeadlessState& S() {
+  static HeadlessState state;
+  return state;
+}
+
+int64_t DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+Date CivilFromDays(int64_t z) {
+  z += 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t y = yoe + era * 400;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  int d = int(doy - (153 * mp + 2) / 5 + 1);
+  int m = int(mp < 10 ? mp + 3 : mp - 9);
+  return Date{int(y + (m <= 2)), m, d};
+}
+
+void PushKeyCode(KeyCode k) {
+  if (k >= 256)
+    PushKey(0, uint8_t(k - 256));
+  else
+    PushKey(uint8_t(k), 0);
+}
+
+void RunOut(bool forKeyRead) {
+  if (S().exitStatus >= 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "kvadrello-headless: the script ended before the program\n");
+    std::exit(S().exitStatus);
+  }
+  if (forKeyRead) {
+    std::fprintf(stderr, "headless back end: ReadKeyCode called with no key queued\n");
+    std::abort();
+  }
+}
+
+// Takes queued items while the key buffer is empty. Returns false when a wait is still
+// running (later items must not be taken yet) or nothing is left.
+enum class Taken { Key, Waiting, Nothing };
+
+Taken TakeItems() {
+  HeadlessState& s = S();
+  while (KeyBufferEmpty()) {
+    if (s.items.empty()) return Taken::Nothing;
+    Item& it = s.items.front();
+    switch (it.kind) {
+      case Item::Keys:
+        for (KeyCode k : it.keys) PushKeyCode(k);
+        s.items.pop_front();
+        break;
+      case Item::Wait:
+        if (!s.waitStarted) {
+          s.waitStarted = true;
+          s.waitEnd = s.now + it.microseconds;
+        }
+        if (s.now < s.waitEnd) return Taken::Waiting;
+        s.waitStarted = false;
+        s.items.pop_front();
+        break;
+      case Item::Shot:
+        if (!HeadlessSavePng(it.path)) {
+          std::fflush(stdout);
+          std::fprintf(stderr, "%s: cannot write %s\n", it.where.c_str(), it.path.c_str());
+          std::exit(2);
+        }
+        s.items.pop_front();
+        break;
+      case Item::Clock:
+        HeadlessSetClock(it.clock[0], it.clock[1], it.clock[2], it.clock[3], it.clock[4],
+                         it.clock[5]);
+        s.items.pop_front();
+        break;
+    }
+  }
+  return Taken::Key;
+}
+
+void QueueItem(Item item) { S().items.push_back(std::move(item)); }
+
+}  // namespace
+
+// ---- back-end interface
+
+bool BackendOpenDisplay() {
+  S().graphicsOn = S().displayAvailable;
+  return S().displayAvailable;
+}
+
+void BackendCloseDisplay() { S().graphicsOn = false; }
+
+void BackendShowScreen() { ++S().shows; }
+
+int64_t BackendNow() { return S().now; }
+
+void BackendPollInput() {
+  if (TakeItems() == Taken::Nothing && KeyBufferEmpty()) RunOut(false);
+}
+
+void BackendWaitInput(int64_t deadline) {
+  HeadlessState& s = S();
+  for (;;) {
+    Taken t = TakeItems();
+    if (t == Taken::Key) return;
+    if (t == Taken::Waiting) {
+      int64_t until = std::min(s.waitEnd, deadline);
+      if (until > s.now) s.now = until;
+      if (deadline != BackendForever && s.now >= deadline) {
+        ++s.frames;
+        return;
+      }
+      continue;
+    }
+    RunOut(deadline == BackendForever);
+    if (deadline > s.now) s.now = deadline;
+    ++s.frames;
+    return;
+  }
+}
+
+void BackendWaitUntil(int64_t deadline) {
+  if (deadline > S().now) S().now = deadline;
+  ++S().frames;
+}
+
+// ---- clock
+
+void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) {
+  int64_t t = S().now % MicrosecondsPerDay;
+  hour = uint16_t(t / 3600000000LL);
+  minute = uint16_t(t / 60000000LL % 60);
+  second = uint16_t(t / 1000000 % 60);
+  hundredths = uint16_t(t / 10000 % 100);
+}
+
+void GetDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dayOfWeek) {
+  const Date& b = S().baseDate;
+  int64_t days = DaysFromCivil(b.year, b.month, b.day) + S().now / MicrosecondsPerDay;
+  Date d = CivilFromDays(days);
+  year = uint16_t(d.year);
+  month = uint16_t(d.month);
+  day = uint16_t(d.day);
+  dayOfWeek = uint16_t(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday; 0 = Sunday
+}
+
+// ---- test controls
+
+void HeadlessSetClock(int year, int month, int day, int hour, int minute, int second) {
+  HeadlessState& s = S();
+  int64_t old = s.now;
+  s.baseDate = Date{year, month, day};
+  s.now = ((hour * 60LL + minute) * 60 + second) * 1000000;
+  // A running wait keeps its length in the new time.
+  if (s.waitStarted) s.waitEnd += s.now - old;
+}
+
+void HeadlessAdvanceClock(int64_t microseconds) {
+  if (microseconds > 0) S().now += microseconds;
+}
+
+int64_t HeadlessNow() { return S().now; }
+uint64_t HeadlessFrameCount() { return S().frames; }
+uint64_t HeadlessShowCount() { return S().shows; }
+
+void HeadlessQueueKeys(const std::vector<KeyCode>& keys) {
+  for (KeyCode k : keys) HeadlessQueueBurst({k});
+}
+
+void HeadlessClearKeys() {
+  S().items.clear();
+  S().waitStarted = false;
+  ClearKeyBuffer();
+}
+
+void HeadlessQueueBurst(const std::vector<KeyCode>& keys) {
+  Item it;
+  it.keys = keys;
+  QueueItem(std::move(it));
+}
+
+void HeadlessQueueWait(int64_t microseconds) {
+  Item it;
+  it.kind = Item::Wait;
+  it.microseconds = microseconds;
+  QueueItem(std::move(it));
+}
+
+void HeadlessQueueShot(const std::string& path, const std::string& where) {
+  Item it;
+  it.kind = Item::Shot;
+  it.path = path;
+  it.where = where;
+  QueueItem(std::move(it));
+}
+
+void HeadlessQueueClock(int year, int month, int day, int hour, int minute, int second) {
+  Item it;
+  it.kind = Item::Clock;
+  int v[6] = {year, month, day, hour, minute, second};
+  for (int i = 0; i < 6; ++i) it.clock[i] = v[i];
+  QueueItem(std::move(it));
+}
+
+void HeadlessApplyLeadingClocks() {
+  auto& items = S().items;
+  while (!items.empty() && items.front().kind == Item::Clock) {
+    const int* c = items.front().clock;
+    HeadlessSetClock(c[0], c[1], c[2], c[3], c[4], c[5]);
+    items.pop_front();
+  }
+}
+
+size_t HeadlessQueuedItems() { return S().items.size(); }
+
+void HeadlessExitWhenInputRunsOut(int status) { S().exitStatus = status; }
+
+void HeadlessSetDisplayAvailable(bool available) { S().displayAvailable = available; }
+bool HeadlessGraphicsOn() { return S().graphicsOn; }
+
+bool HeadlessSavePng(const std::string& path) {
+  std::vector<uint32_t> rgb(size_t(ScreenWidth) * ScreenHeight);
+  RenderScreen(rgb.data());
+  return WritePng(path, ScreenWidth, ScreenHeight, rgb.data());
+}

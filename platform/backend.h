@@ -1,0 +1,27 @@
+// What a back end gives the common platform code. Exactly one back-end library (sdl/ or
+// headless/) is linked into a program; both define every function here, together with
+// GetTime and GetDate of platform/clock.h.
+#pragma once
+
+#include <cstdint>
+
+// Opens the display for InitGraph; false when there is none.
+bool BackendOpenDisplay();
+// Back to text mode: the display goes away.
+void BackendCloseDisplay();
+
+// Shows video memory through the current palette.
+void BackendShowScreen();
+
+// Monotonic time in microseconds (virtual under the headless back end).
+int64_t BackendNow();
+
+// Moves pending input into the key buffer without waiting.
+void BackendPollInput();
+// Waits until the key buffer holds a key or BackendNow() reaches deadline, whichever
+// comes first. BackendForever waits for a key only.
+inline constexpr int64_t BackendForever = INT64_MAX;
+void BackendWaitInput(int64_t deadline);
+// Lets time pass until deadline without taking input (window events are still handled
+// and keys that arrive are buffered).
+void BackendWaitUntil(int64_t deadline);
