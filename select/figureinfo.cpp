@@ -5,7 +5,6 @@
 #include "db/database.h"
 #include "db/figures.h"
 #include "platform/cp866.h"
-#include "platform/frame.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "puzzle/bitmap.h"
@@ -39,14 +38,14 @@ void ScreenLine(int x1, int y1, int x2, int y2) { Line(Rel(x1), Rel(y1), Rel(x2)
 // A horizontal beam from the right edge, leaving pixels x + 1 .. x + 4 of row y.
 void HorizontalPair(int x, int y) {
   ScreenLine(BeamRight, y, x + 1, y);
-  if (++pairsDrawn % PairsPerFrame == 0) WaitRetrace();
+  if (++pairsDrawn % PairsPerFrame == 0) SelectionFrame();
   ScreenLine(BeamRight, y, x + 5, y);
 }
 
 // A vertical beam from the bottom edge, leaving pixels y + 1 .. y + 4 of column x.
 void VerticalPair(int x, int y) {
   ScreenLine(x, BeamBottom, x, y + 1);
-  if (++pairsDrawn % PairsPerFrame == 0) WaitRetrace();
+  if (++pairsDrawn % PairsPerFrame == 0) SelectionFrame();
   ScreenLine(x, BeamBottom, x, y + 5);
 }
 
@@ -91,7 +90,7 @@ void BeamText(int x, int y, std::string_view text) {
     ScreenLine(BeamRight, y + 3, x + 2, y + 3);
     ScreenLine(x + 2, BeamBottom, x + 2, y + 3);
     DrawText(int16_t(Rel(x)), int16_t(Rel(y)), std::string_view(&ch, 1), Font8x8, BeamColour, 0);
-    if (++lettersDrawn % LettersPerFrame == 0) WaitRetrace();
+    if (++lettersDrawn % LettersPerFrame == 0) SelectionFrame();
     // The letter's cell covers the beams where they met; outside it they go black again.
     SetWriteMode(XorPut);
     ScreenLine(BeamRight, y + 3, x + 8, y + 3);
@@ -111,7 +110,7 @@ void ShowFigureInfo() {
   // The old content moves up 8 rows a step, the black bottom band following it.
   for (int step = 0; step < 31 && !KeyWaiting(); ++step) {
     CopyScreenBlock(512, 68, 112, 237, 512, 60);
-    WaitRetrace();
+    SelectionFrame();
   }
 
   SetWriteMode(XorPut);

@@ -41,6 +41,14 @@ inline constexpr int CellsLeft = 32;
 inline constexpr int CellsTop = 330;
 inline constexpr int BandTop = 315;
 
+// Ends one visible animation step: shows the frame, then tells the hook (tests watch the
+// screen with it).
+void SelectionFrame();
+extern void (*SelectionFrameHook)();
+
+void DrawSelectionLayout();  // background, buttons, strip band, panel
+void DrawThumbnailFrame();   // the frame at Selection.frameColumn
+
 bool StripCell(int stripColumn, int row);  // false outside the strip
 bool LoadThumbnailStrip();
 void DrawStripCells(int firstColumn, int columnCount, int stripRow, int windowRow, int rowCount);

@@ -38,9 +38,20 @@ void PartsAroundFrame(Part parts[3]) {
   parts[2] = {f + FigureColumns, WindowColumns - f - FigureColumns};
 }
 
-void DrawFrame() { DrawImage(Rel(CellsLeft + 4 * Selection.frameColumn), Rel(BandTop), VIEW2, 15); }
+}  // namespace
 
-void DrawStaticLayout() {
+void (*SelectionFrameHook)() = nullptr;
+
+void SelectionFrame() {
+  WaitRetrace();
+  if (SelectionFrameHook) SelectionFrameHook();
+}
+
+void DrawThumbnailFrame() {
+  DrawImage(Rel(CellsLeft + 4 * Selection.frameColumn), Rel(BandTop), VIEW2, 15);
+}
+
+void DrawSelectionLayout() {
   SetFillStyle(SolidFill, 2);
   Bar(Rel(0), Rel(0), Rel(639), Rel(479));
   DrawImage(Rel(0), Rel(316), BTNLT, 255);
@@ -50,6 +61,8 @@ void DrawStaticLayout() {
   for (int i = 0; i < 15; ++i) DrawImage(Rel(499), Rel(59 + 16 * i), DISPLAYS, 255);
   DrawImage(Rel(499), Rel(299), DISPLAYB, 255);
 }
+
+namespace {
 
 // Moves a part's cell picture sideways by two columns (delta +2 to the right, -2 to the
 // left) and draws the two columns that came into view.
@@ -87,13 +100,13 @@ void SlideStep(int dir) {
     DrawStripCells(f + 22, 2, 0, 0, WindowRows);
     DrawStripCells(f, 2, 0, 0, WindowRows);
   }
-  DrawFrame();
+  DrawThumbnailFrame();
 }
 
 void SlideFrameTo(int target) {
   while (Selection.frameColumn != target) {
     SlideStep(Selection.frameColumn < target ? 1 : -1);
-    WaitRetrace();
+    SelectionFrame();
   }
 }
 
@@ -101,7 +114,7 @@ void ScrollBy(int columns) {
   int ds = columns > 0 ? 2 : -2;
   for (int i = 0; i < columns / ds; ++i) {
     ScrollStep(ds);
-    WaitRetrace();
+    SelectionFrame();
   }
 }
 
@@ -111,16 +124,16 @@ void JumpTo(int targetScroll, int targetFrame) {
     if (Selection.scroll != targetScroll) ScrollStep(Selection.scroll < targetScroll ? 2 : -2);
     if (Selection.frameColumn != targetFrame)
       SlideStep(Selection.frameColumn < targetFrame ? 1 : -1);
-    WaitRetrace();
+    SelectionFrame();
   }
 }
 
 // The strip jerks toward the missing figure and comes back.
 void Bump(int ds) {
   ScrollStep(ds);
-  WaitRetrace();
+  SelectionFrame();
   ScrollStep(-ds);
-  WaitRetrace();
+  SelectionFrame();
 }
 
 // Moves the cell picture of every part by one cell row (dr +1 down, -1 up).
@@ -154,7 +167,7 @@ void ScrollIn(int dr) {
       DrawRowOfParts(StripRows - 1 - i, 0);
     else
       DrawRowOfParts(i, WindowRows - 1);
-    WaitRetrace();
+    SelectionFrame();
   }
 }
 
@@ -162,7 +175,7 @@ void ScrollIn(int dr) {
 void VerticalBump(int dr) {
   for (int i = 0; i < 2; ++i) {
     ShiftRows(dr);
-    WaitRetrace();
+    SelectionFrame();
   }
   for (int i = 0; i < 2; ++i) {
     ShiftRows(-dr);
@@ -170,7 +183,7 @@ void VerticalBump(int dr) {
       DrawRowOfParts(WindowRows - 2 + i, WindowRows - 1);
     else
       DrawRowOfParts(1 - i, 0);
-    WaitRetrace();
+    SelectionFrame();
   }
 }
 
@@ -285,7 +298,7 @@ bool TaskSelection() {
   Selection = SelectionState{};
   OpenWindow(10, 10, 50, 50, "");
   SetViewPort(10, 10, 629, 469, false);
-  DrawStaticLayout();
+  DrawSelectionLayout();
 
   uint8_t n = 0;
   for (uint8_t c = 2; c <= 12 && n == 0; ++c)
@@ -301,7 +314,7 @@ bool TaskSelection() {
 
   CurrentListPos = 0;
   DrawStripCells(0, WindowColumns, 0, 0, WindowRows);
-  DrawFrame();
+  DrawThumbnailFrame();
   if (!Selection.paletteShown) {
     FadeIn(ProgramPalette);
     Selection.paletteShown = true;
