@@ -231,7 +231,9 @@ void RebuildIndex() {
   std::string path = DatabaseDir + IndexFileName;
   FileHandle index;
   if (!FileCreate(index, path)) {
+    // Whatever is left there may disagree with the lists: the next start-up rebuilds it.
     DbError = DbCode(2, 2);
+    FileDelete(path);
     return;
   }
   int kind = WriteBlock(index, DbHeader, 30);

@@ -46,6 +46,9 @@ uint32_t StampNow() {
 
 bool IsPlainForm(const uint8_t password[11]) { return password[0] <= 10; }
 
+// An empty view may carry no pointer at all; the C calls below want one.
+const char* Chars(std::string_view text) { return text.empty() ? "" : text.data(); }
+
 }  // namespace
 
 uint32_t PackLastSeen(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute) {
@@ -74,7 +77,7 @@ bool StoredPassword(std::string_view typed, const Name12& name, uint8_t out[11])
   crypto_generichash(salt, sizeof salt, nameBytes, nameLength + 1, nullptr, 0);
   uint8_t digest[crypto_pwhash_BYTES_MIN];
   static_assert(sizeof digest >= DigestBytes);
-  bool done = crypto_pwhash(digest, sizeof digest, typed.data(), typed.size(), salt,
+  bool done = crypto_pwhash(digest, sizeof digest, Chars(typed), typed.size(), salt,
                             crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
                             crypto_pwhash_ALG_ARGON2ID13) == 0;
   if (done) {
@@ -89,7 +92,7 @@ void SetTypedPassword(PlayerRecord& record, std::string_view typed) {
   std::memset(record.password, 0, sizeof record.password);
   size_t length = typed.size() > 10 ? 10 : typed.size();
   record.password[0] = uint8_t(length);
-  std::memcpy(record.password + 1, typed.data(), length);
+  std::memcpy(record.password + 1, Chars(typed), length);
 }
 
 bool PasswordMatches(std::string_view typed, const PlayerRecord& record) {
@@ -102,7 +105,7 @@ bool PasswordMatches(std::string_view typed, const PlayerRecord& record) {
     return match;
   }
   if (!IsPlainForm(field)) return false;  // neither form: no text can match it
-  return typed.size() == field[0] && std::memcmp(typed.data(), field + 1, field[0]) == 0;
+  return typed.size() == field[0] && std::memcmp(Chars(typed), field + 1, field[0]) == 0;
 }
 
 void SelectPlayer(std::string_view name, PlayerRecord& record) {

@@ -6,6 +6,8 @@ add_executable(test_db
   db_fixture.cpp
   clock_stub.cpp
   test_database.cpp
+  test_figures.cpp
+  test_players.cpp
 )
 target_link_libraries(test_db kv_db kv_backend_headless GTest::gtest_main)
 gtest_discover_tests(test_db)
