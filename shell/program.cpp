@@ -1,3 +1,70 @@
 #include "shell/program.h"
 
-void KvadrelloMain() {}
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "db/database.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+
+namespace {
+
+// The program ends with exit code 0 on every path, failures included.
+[[noreturn]] void EndProgram() {
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+// The modules come up in a fixed order before the program body runs. The console and
+// the graphics driver need nothing; the driver is part of the program, so no driver
+// file is looked for.
+void StartModules() {
+  ClearKeyBuffer();
+  SetColourScheme(DefaultColourScheme);
+  DetectMouse();
+}
+
+// The file named in the start-up report, by the file kind of the code.
+const char* FileOfError(int16_t code) {
+  switch (std::abs(int(code)) / 100) {
+    case 0:
+      return PlayersFileName;
+    case 1:
+      return "PIC12.KDB";
+    case 2:
+      return IndexFileName;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void StartUp() {
+  OpenDatabase();
+  if (DbError != 0) {
+    ConsoleWriteLine("Ошибка инициализации базы данных."_866);
+    if (const char* name = FileOfError(DbError)) ConsoleWrite(DbErrorText(name, DbError));
+    EndProgram();
+  }
+  int driver = VGA, mode = VGAHi;
+  InitGraph(driver, mode, "");
+  if (driver < 0) {
+    ConsoleWriteLine("Невозможно проинициализировать VGA-графику"_866);
+    EndProgram();
+  }
+  SetColourScheme(ProgramColourScheme);
+  SetFont(Font8x14, 14);
+}
+
+void KvadrelloMain() {
+  StartModules();
+  StartUp();
+  CloseGraph();
+}

@@ -1,0 +1,240 @@
+#include "tools/headless_script.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/headless/headless.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+struct KeyName {
+  const char* name;
+  KeyCode code;
+};
+
+constexpr KeyName KeyNames[] = {
+    {"Tab", KeyTab},     {"ShiftTab", KeyShiftTab},   {"Enter", KeyEnter},
+    {"Esc", KeyEsc},     {"Backspace", KeyBackspace}, {"Home", KeyHome},
+    {"End", KeyEnd},     {"PgUp", KeyPgUp},           {"PgDn", KeyPgDn},
+    {"Up", KeyUp},       {"Down", KeyDown},           {"Left", KeyLeft},
+    {"Right", KeyRight}, {"Ins", KeyInsert},          {"Del", KeyDelete},
+};
+
+struct Keys {
+  std::vector<KeyCode> codes;
+  bool oneByOne;  // typed text: each character waits until the one before was read
+};
+struct Wait {
+  int64_t microseconds;
+};
+struct Shot {
+  std::string path;
+};
+struct Clock {
+  int v[6];
+};
+using Item = std::variant<Keys, Wait, Shot, Clock>;
+
+bool ParseNumber(std::string_view s, long& value, long lo, long hi) {
+  if (s.empty() || s.size() > 9) return false;
+  long v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < lo || v > hi) return false;
+  value = v;
+  return true;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::optional<KeyCode> ParseKey(std::string_view word) {
+  for (const KeyName& k : KeyNames)
+    if (EqualNoCase(word, k.name)) return k.code;
+  long v;
+  // 0 is no key at all; 256 + scan code tops out at 511.
+  if (ParseNumber(word, v, 1, 511)) return KeyCode(v);
+  return std::nullopt;
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+    if (j > i) out.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool ParseKeys(std::string_view rest, Item& item, std::string& why) {
+  Keys keys{{}, false};
+  std::vector<std::string_view> words = Words(rest);
+  if (words.empty()) {
+    why = "key needs at least one key";
+    return false;
+  }
+  for (std::string_view w : words) {
+    long count = 1;
+    size_t star = w.find('*');
+    std::string_view name = w.substr(0, star);
+    if (star != std::string_view::npos && !ParseNumber(w.substr(star + 1), count, 1, 10000)) {
+      why = "bad repeat count in '" + std::string(w) + "'";
+      return false;
+    }
+    std::optional<KeyCode> code = ParseKey(name);
+    if (!code) {
+      why = "unknown key '" + std::string(name) + "'";
+      return false;
+    }
+    keys.codes.insert(keys.codes.end(), size_t(count), *code);
+  }
+  item = keys;
+  return true;
+}
+
+bool ParseType(std::string_view rest, Item& item, std::string& why) {
+  Keys keys{{}, true};
+  for (size_t i = 0; i < rest.size();) {
+    int b = cp866::FromCodePoint(cp866::DecodeUtf8(rest, i));
+    if (b <= 0) {
+      why = "text has a character outside code page 866";
+      return false;
+    }
+    keys.codes.push_back(KeyCode(b));
+  }
+  if (keys.codes.empty()) {
+    why = "type needs a text";
+    return false;
+  }
+  item = keys;
+  return true;
+}
+
+// Seconds as digits with an optional fraction: "2", "0.5", "1.25".
+bool ParseWait(std::string_view rest, Item& item, std::string& why) {
+  std::vector<std::string_view> words = Words(rest);
+  why = "wait needs a number of seconds";
+  if (words.size() != 1) return false;
+  std::string_view w = words[0];
+  size_t point = w.find('.');
+  std::string_view whole = w.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? "" : w.substr(point + 1);
+  long seconds = 0;
+  if (!ParseNumber(whole, seconds, 0, 9999999)) return false;
+  if (point != std::string_view::npos && (fraction.empty() || fraction.size() > 6)) return false;
+  long micro = 0;
+  std::string digits = std::string(fraction) + std::string(6 - fraction.size(), '0');
+  if (!fraction.empty() && !ParseNumber(digits, micro, 0, 999999)) return false;
+  item = Wait{int64_t(seconds) * 1000000 + micro};
+  return true;
+}
+
+bool ParseShot(std::string_view rest, Item& item, std::string& why) {
+  std::vector<std::string_view> words = Words(rest);
+  if (words.size() != 1) {
+    why = "shot needs one file name";
+    return false;
+  }
+  item = Shot{std::string(words[0])};
+  return true;
+}
+
+bool ParseClock(std::string_view rest, Item& item, std::string& why) {
+  std::vector<std::string_view> words = Words(rest);
+  why = "clock needs YYYY-MM-DD HH:MM:SS";
+  if (words.size() != 2) return false;
+  std::string_view d = words[0], t = words[1];
+  if (d.size() != 10 || d[4] != '-' || d[7] != '-' || t.size() != 8 || t[2] != ':' || t[5] != ':')
+    return false;
+  long y, mo, day, h, mi, s;
+  if (!ParseNumber(d.substr(0, 4), y, 1980, 2099) || !ParseNumber(d.substr(5, 2), mo, 1, 12) ||
+      !ParseNumber(d.substr(8, 2), day, 1, 31) || !ParseNumber(t.substr(0, 2), h, 0, 23) ||
+      !ParseNumber(t.substr(3, 2), mi, 0, 59) || !ParseNumber(t.substr(6, 2), s, 0, 59))
+    return false;
+  static constexpr int MonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (day > MonthDays[mo - 1] || (mo == 2 && day == 29 && !leap)) {
+    why = "clock has no such date";
+    return false;
+  }
+  item = Clock{{int(y), int(mo), int(day), int(h), int(mi), int(s)}};
+  return true;
+}
+
+// One line: empty, a comment, or one item.
+bool ParseLine(std::string_view line, std::optional<Item>& item, std::string& why) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos || line[start] == '#') return true;
+  line.remove_prefix(start);
+  size_t end = line.find_first_of(" \t");
+  std::string_view command = line.substr(0, end);
+  std::string_view rest = end == std::string_view::npos ? "" : line.substr(end + 1);
+  Item parsed;
+  bool ok;
+  if (command == "key")
+    ok = ParseKeys(rest, parsed, why);
+  else if (command == "type")
+    ok = ParseType(rest, parsed, why);
+  else if (command == "wait")
+    ok = ParseWait(rest, parsed, why);
+  else if (command == "shot")
+    ok = ParseShot(rest, parsed, why);
+  else if (command == "clock")
+    ok = ParseClock(rest, parsed, why);
+  else {
+    why = "unknown command '" + std::string(command) + "'";
+    ok = false;
+  }
+  if (ok) item = parsed;
+  return ok;
+}
+
+}  // namespace
+
+bool QueueScript(std::istream& in, const std::string& name, std::string& error) {
+  std::vector<std::pair<int, Item>> items;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::optional<Item> item;
+    std::string why;
+    if (!ParseLine(line, item, why)) {
+      error = name + ":" + std::to_string(number) + ": " + why;
+      return false;
+    }
+    if (item) items.emplace_back(number, std::move(*item));
+  }
+  for (auto& [number, item] : items) {
+    if (auto* k = std::get_if<Keys>(&item)) {
+      if (k->oneByOne)
+        HeadlessQueueKeys(k->codes);
+      else
+        HeadlessQueueBurst(k->codes);
+    } else if (auto* w = std::get_if<Wait>(&item)) {
+      HeadlessQueueWait(w->microseconds);
+    } else if (auto* s = std::get_if<Shot>(&item)) {
+      HeadlessQueueShot(s->path, name + ":" + std::to_string(number));
+    } else if (auto* c = std::get_if<Clock>(&item)) {
+      HeadlessQueueClock(c->v[0], c->v[1], c->v[2], c->v[3], c->v[4], c->v[5]);
+    }
+  }
+  return true;
+}
