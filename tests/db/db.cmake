@@ -4,7 +4,6 @@ gtest_discover_tests(test_files)
 
 add_executable(test_db
   db_fixture.cpp
-  clock_stub.cpp
   test_database.cpp
   test_figures.cpp
   test_players.cpp

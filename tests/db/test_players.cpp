@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp866.h"
+#include "platform/headless/headless.h"
 #include "tests/db/db_fixture.h"
 
 using namespace std::string_view_literals;
@@ -43,6 +44,7 @@ class PlayersTest : public DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
+    HeadlessSetClock(1996, 3, 3, 14, 5, 42);
     Open();
     ASSERT_EQ(DbError, 0);
   }
@@ -71,7 +73,7 @@ TEST_F(PlayersTest, NewNameGivesAFreshRecordWithoutTouchingTheFile) {
   EXPECT_EQ(record.name.Str(), std::string("Вася"_866));
   EXPECT_EQ(int(record.iq), 0);
   EXPECT_EQ(Of(record.solved, sizeof record.solved), Bytes(1408, 0));
-  EXPECT_EQ(uint32_t(record.lastSeen), Now());
+  EXPECT_EQ(uint32_t(record.lastSeen), 2093161349u);    // 14:05 on 3 March 1996
   EXPECT_EQ(Of(record.password, 11), Bytes(11, 0xAA));  // the caller fills it
   EXPECT_EQ(FileCallCount(FileCall::Open), 0);
   EXPECT_EQ(ReadBytes(Path("PLAYERS.KDB")), file);
