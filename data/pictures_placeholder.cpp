@@ -1,1 +1,0 @@
-// pictures: generated libraries

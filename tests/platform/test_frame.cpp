@@ -1,0 +1,103 @@
+// When the screen is shown and how time passes under the headless back end.
+#include <gtest/gtest.h>
+
+#include "platform/frame.h"
+#include "platform/graph.h"
+#include "platform/headless/headless.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr int64_t Second = 1000000;
+
+class Frames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HeadlessClearKeys();
+    int driver = VGA, mode = VGAHi;
+    InitGraph(driver, mode, "");
+    HeadlessSetClock(2024, 1, 15, 12, 0, 0);
+  }
+  void TearDown() override {
+    HeadlessClearKeys();
+    CloseGraph();
+  }
+};
+
+TEST_F(Frames, SixtyRetracesAreOneSecondAndShowChangedFrames) {
+  uint64_t frames = HeadlessFrameCount(), shows = HeadlessShowCount();
+  for (int i = 0; i < 60; ++i) {
+    ScreenPixel(i, 0) = 3;
+    WaitRetrace();
+  }
+  EXPECT_EQ(HeadlessNow(), 12 * 3600 * Second + Second);
+  EXPECT_EQ(HeadlessFrameCount() - frames, 60u);
+  EXPECT_EQ(HeadlessShowCount() - shows, 60u);
+  // An unchanged frame is not shown again, but the retrace still waits.
+  WaitRetrace();
+  EXPECT_EQ(HeadlessShowCount() - shows, 60u);
+  EXPECT_EQ(HeadlessFrameCount() - frames, 61u);
+}
+
+TEST_F(Frames, PollingAnUnchangedScreenWaitsAFramePerTest) {
+  WaitRetrace();
+  int64_t start = HeadlessNow();
+  int polls = 0;
+  while (HeadlessNow() - start < Second) {
+    ASSERT_FALSE(KeyWaiting());
+    ASSERT_LT(++polls, 1000) << "KeyWaiting spins without letting time pass";
+  }
+  EXPECT_EQ(polls, 61);  // the first test right after a retrace does not wait
+}
+
+TEST_F(Frames, AnimationPacedByRetraceKeepsOneStepPerFrame) {
+  WaitRetrace();
+  int64_t start = HeadlessNow();
+  for (int step = 0; step < 31 && !KeyWaiting(); ++step) {
+    ScreenPixel(step, 5) = 2;
+    WaitRetrace();
+  }
+  EXPECT_EQ(HeadlessNow() - start, (31 * Second + 59) / 60);
+}
+
+TEST_F(Frames, DrawingBetweenKeyTestsIsNotSlowedAndIsShownOncePerFrame) {
+  ScreenPixel(0, 9) = 4;
+  WaitRetrace();
+  uint64_t shows = HeadlessShowCount();
+  int64_t start = HeadlessNow();
+  for (int i = 0; i < 200; ++i) {
+    ScreenPixel(i, 9) = 4;
+    ASSERT_FALSE(KeyWaiting());
+  }
+  EXPECT_EQ(HeadlessNow(), start) << "a changing screen never idles";
+  // Shown once in the new frame that the retrace waited for, then not until the next.
+  EXPECT_EQ(HeadlessShowCount(), shows + 1);
+  HeadlessAdvanceClock(Second / 60 + 1);
+  ScreenPixel(300, 9) = 4;
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(HeadlessShowCount(), shows + 2);
+}
+
+TEST_F(Frames, ReadKeyCodeShowsTheScreenFirst) {
+  WaitRetrace();
+  uint64_t shows = HeadlessShowCount();
+  ScreenPixel(1, 1) = 9;
+  HeadlessQueueKeys({KeyEnter});
+  EXPECT_EQ(ReadKeyCode(), KeyEnter);
+  EXPECT_EQ(HeadlessShowCount(), shows + 1);
+}
+
+TEST_F(Frames, KeyArrivingWhilePollingStaysForTheRead) {
+  HeadlessQueueWait(Second / 2);
+  HeadlessQueueKeys({KeyPgDn});
+  int64_t start = HeadlessNow();
+  int polls = 0;
+  while (!KeyWaiting()) ASSERT_LT(++polls, 1000);
+  EXPECT_GE(HeadlessNow() - start, Second / 2);
+  EXPECT_LT(HeadlessNow() - start, Second / 2 + Second / 30);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(ReadKeyCode(), KeyPgDn);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Power-on palette and DAC, and how the palette shows the screen.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/video.h"
+
+namespace {
+
+std::vector<int> Dac(int i) {
+  uint8_t r, g, b;
+  ReadDacRegister(i, r, g, b);
+  return {r, g, b};
+}
+
+TEST(Video, PowerOnPaletteRegistersAreTheEgaOnes) {
+  ResetVideo();
+  const int expected[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(ReadPaletteRegister(i), expected[i]) << i;
+}
+
+TEST(Video, PowerOnDacShowsTheSixteenClassicColours) {
+  ResetVideo();
+  // Colour i through its palette register.
+  const int colours[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                              {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                              {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                              {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  for (int i = 0; i < 16; ++i) {
+    const int* c = colours[i];
+    EXPECT_EQ(Dac(ReadPaletteRegister(i)), (std::vector<int>{c[0], c[1], c[2]})) << i;
+  }
+  // Beyond the 64 EGA colours the 256-colour table: hue rings, then black.
+  EXPECT_EQ(Dac(64), (std::vector<int>{63, 31, 31}));
+  EXPECT_EQ(Dac(104), (std::vector<int>{0, 0, 28}));
+  EXPECT_EQ(Dac(247), (std::vector<int>{11, 12, 16}));
+  EXPECT_EQ(Dac(255), (std::vector<int>{0, 0, 0}));
+}
+
+TEST(Video, RegistersKeepSixBits) {
+  ResetVideo();
+  WritePaletteRegister(3, 0xC5);
+  WriteDacRegister(7, 64, 127, 255);
+  EXPECT_EQ(ReadPaletteRegister(3), 5);
+  EXPECT_EQ(Dac(7), (std::vector<int>{0, 63, 63}));
+}
+
+TEST(Video, RenderScreenScalesSixBitValuesAndFollowsThePalette) {
+  ResetVideo();
+  struct Case {
+    uint8_t v, shown;
+  };
+  const Case cases[] = {{0, 0}, {1, 4}, {21, 85}, {31, 125}, {32, 130}, {42, 170}, {63, 255}};
+  for (const Case& c : cases) {
+    WritePaletteRegister(2, 40);
+    WriteDacRegister(40, c.v, 63, 0);
+    ScreenPixel(5, 7) = 2;
+    std::vector<uint32_t> rgb(ScreenWidth * ScreenHeight);
+    RenderScreen(rgb.data());
+    EXPECT_EQ(rgb[7 * ScreenWidth + 5], 0xFF000000u | uint32_t(c.shown) << 16 | 0xFF00u)
+        << int(c.v);
+    EXPECT_EQ(rgb[0], 0xFF000000u);
+  }
+}
+
+TEST(Video, SnapshotSeesPixelPaletteAndDacChanges) {
+  ResetVideo();
+  static VideoSnapshot shot;
+  SnapshotVideo(shot);
+  EXPECT_FALSE(VideoDiffers(shot));
+  ScreenPixel(639, 479) = 1;
+  EXPECT_TRUE(VideoDiffers(shot));
+  SnapshotVideo(shot);
+  WritePaletteRegister(15, 0);
+  EXPECT_TRUE(VideoDiffers(shot));
+  SnapshotVideo(shot);
+  WriteDacRegister(0, 1, 0, 0);
+  EXPECT_TRUE(VideoDiffers(shot));
+}
+
+}  // namespace
