@@ -148,11 +148,11 @@ TEST_F(BoardDrawTest, PutDownAndLiftGiveBackTheEmptyBoard) {
                                         << at.first << "," << at.second);
         Set(id, at.first, at.second, o % 4, o & 4);
         DrawPiece(id, PutDown);
-        ASSERT_NE(Grab(), empty) << "the piece shows";
+        ASSERT_TRUE(Grab() != empty) << "the piece shows";
         ASSERT_EQ(FromBitmap(Board).size(), 5u);
         DrawPiece(id, Lift);
         const Screen after = Grab();
-        ASSERT_EQ(after, empty) << FirstDifference(after, empty);
+        ASSERT_TRUE(after == empty) << FirstDifference(after, empty);
         ASSERT_TRUE(SameBitmap(Board, CellBitmap{}));
       }
     }
@@ -181,7 +181,7 @@ TEST_F(BoardDrawTest, LiftingBesideOtherPiecesLeavesThemAlone) {
       DrawPiece(id, PutDown);
       DrawPiece(id, Lift);
       const Screen after = Grab();
-      ASSERT_EQ(after, framed) << FirstDifference(after, framed);
+      ASSERT_TRUE(after == framed) << FirstDifference(after, framed);
       ASSERT_TRUE(SameBitmap(Board, board));
     }
   }
@@ -200,10 +200,10 @@ TEST_F(BoardDrawTest, FloatAndRestoreGiveBackTheScreen) {
                                         << at.first << "," << at.second);
         Set(id, at.first, at.second, o % 4, o & 4);
         DrawPiece(id, Float);
-        ASSERT_NE(Grab(), before);
+        ASSERT_TRUE(Grab() != before);
         RestoreUnderPiece(id);
         const Screen after = Grab();
-        ASSERT_EQ(after, before) << FirstDifference(after, before);
+        ASSERT_TRUE(after == before) << FirstDifference(after, before);
       }
     }
   }
@@ -213,7 +213,7 @@ TEST_F(BoardDrawTest, FloatAndRestoreGiveBackTheScreen) {
     DrawPiece(id, Float);
     RestoreUnderPiece(id);
     const Screen after = Grab();
-    ASSERT_EQ(after, before) << PieceLetters[id] << " " << FirstDifference(after, before);
+    ASSERT_TRUE(after == before) << PieceLetters[id] << " " << FirstDifference(after, before);
   }
 }
 
@@ -262,7 +262,7 @@ TEST_F(BoardDrawTest, FloatingPieceWalksAndTurnsWithoutTrace) {
     DrawPiece(F, Float);
   }
   RestoreUnderPiece(F);
-  EXPECT_EQ(Grab(), before) << FirstDifference(Grab(), before);
+  EXPECT_TRUE(Grab() == before) << FirstDifference(Grab(), before);
   EXPECT_TRUE(SameBitmap(Board, board));
 }
 
@@ -285,16 +285,17 @@ TEST_F(BoardDrawTest, OverlappingFloatIsTheFittingOneInRed) {
     const Screen red = Grab();
     RestoreUnderPiece(id);
     Board = CellBitmap{};
-    ASSERT_EQ(Grab(), empty);
+    ASSERT_TRUE(Grab() == empty);
 
     Screen expected = fitting;
     bool blue = false;
-    for (uint8_t& c : expected) {
-      blue = blue || (c >= 4 && c <= 7);
-      c = Reddened(c);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (fitting[i] == empty[i]) continue;
+      blue = blue || (fitting[i] >= 4 && fitting[i] <= 7);
+      expected[i] = Reddened(fitting[i]);
     }
     EXPECT_TRUE(blue) << PieceLetters[id] << ": a floating piece is drawn in the blues";
-    EXPECT_EQ(red, expected) << PieceLetters[id] << " " << FirstDifference(red, expected);
+    EXPECT_TRUE(red == expected) << PieceLetters[id] << " " << FirstDifference(red, expected);
   }
 }
 
@@ -330,7 +331,7 @@ TEST_F(BoardDrawTest, NoPieceAndUnknownModesDrawNothing) {
     DrawPiece(12, mode);
   }
   for (uint8_t mode : {5, 7, 200}) DrawPiece(W, mode);
-  EXPECT_EQ(Grab(), before);
+  EXPECT_TRUE(Grab() == before);
   EXPECT_TRUE(SameBitmap(Board, CellBitmap{}));
 }
 
@@ -339,7 +340,7 @@ TEST_F(BoardDrawTest, AnswerDrawsWithoutTouchingTheBoardCells) {
   const Screen before = Grab();
   Set(Z, 19, 19, 0, 0);  // pushed back to 17, 17
   DrawPiece(Z, Answer);
-  EXPECT_NE(Grab(), before);
+  EXPECT_TRUE(Grab() != before);
   EXPECT_TRUE(SameBitmap(Board, CellBitmap{}));
   // Nothing leaves the 21 x 21 squares of its cells.
   const Screen after = Grab();
@@ -358,6 +359,37 @@ TEST_F(BoardDrawTest, AnswerDrawsWithoutTouchingTheBoardCells) {
 TEST_F(BoardDrawTest, SavedBlockFitsTheBuffer) {
   EXPECT_LE(ImageSize(0, 0, 99, 99), BackgroundBufferSize);
   EXPECT_LE(ImageSize(540, 450, 639, 549), BackgroundBufferSize);
+}
+
+// Screenshots for looking at the art: the fresh database's figure with eight of its
+// pieces down and a ninth floating, once where it fits and once over another piece.
+TEST_F(BoardDrawTest, Screenshots) {
+  const PiecePlacement solution[12] = {1184, 1327, 1804, 1648, 1699, 1229,
+                                       1690, 1368, 1674, 1352, 1183, 1160};
+  CellBitmap figure{};
+  for (int row = 7; row <= 12; ++row)
+    figure[size_t(3 * row)] = 0x07, figure[size_t(3 * row + 1)] = 0xFE;
+  for (int i = 0; i < 16; ++i) {
+    SetPalette(i, i);
+    SetRGBPalette(i, ProgramPalette[3 * i], ProgramPalette[3 * i + 1], ProgramPalette[3 * i + 2]);
+  }
+  DrawEmptyBoard(figure);
+  for (PieceId id = 0; id < 8; ++id) {
+    Pieces[id].inUse = 1;
+    DecodePlacement(solution[id], id);
+    ShapePiece(id);
+    DrawPiece(id, PutDown);
+  }
+  struct Shot {
+    const char* file;
+    int x, y;
+  } shots[] = {{"board_float.png", 9, 14}, {"board_overlap.png", 8, 9}};
+  for (const Shot& shot : shots) {
+    Set(F, shot.x, shot.y, 1, 0);
+    DrawPiece(F, Float);
+    EXPECT_TRUE(HeadlessSavePng(shot.file)) << shot.file;
+    RestoreUnderPiece(F);
+  }
 }
 
 }  // namespace
