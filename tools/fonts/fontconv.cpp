@@ -238,6 +238,28 @@ std::vector<uint8_t> BuildDefaultFont8x14(const Sources& s) {
       rows.erase(rows.begin());
       rows.push_back(0);
     }
+    if (cp == 0x424) {
+      // Ф: the source's stem reaches two rows past the capitals at each end; one of its six
+      // middle rows makes room for a stem row at each end inside rows 2..10.
+      std::vector<uint8_t> f(14);
+      f[2] = f[10] = rows[10];
+      f[3] = rows[2];
+      for (int y = 4; y <= 8; ++y) f[size_t(y)] = rows[size_t(y - 1)];
+      f[9] = rows[9];
+      rows = f;
+    }
+    if (cp == 0x419) {
+      // Й: the source squeezes a one-pixel breve into the top of И; give it the breve of й
+      // in rows 0..1 above the full letter.
+      std::vector<uint8_t> shortI = src->glyphs.at(0x439).rows;
+      rows = src->glyphs.at(0x418).rows;
+      rows.erase(rows.begin());
+      rows.push_back(0);
+      size_t top = 0;
+      while (top + 1 < shortI.size() && shortI[top] == 0) ++top;
+      rows[0] = shortI[top];
+      rows[1] = shortI[top + 1];
+    }
     for (int y = 0; y < 14; ++y) table[size_t(code * 14 + y)] = rows[size_t(y)];
   }
   return table;
