@@ -70,6 +70,25 @@ void Pass(int x, int y, std::string_view text, FontTable font, uint8_t colour, b
   }
 }
 
+bool OpaquePass(int x, int y, std::string_view text, FontTable font, uint8_t fg, uint8_t bg) {
+  const int height = GlyphHeight;
+  if (x < 0 || y < 0 || x + 8 * int(text.size()) > ScreenWidth || y + height > ScreenHeight)
+    return false;
+  const uint64_t fgs = fg * 0x0101010101010101ull, bgs = bg * 0x0101010101010101ull;
+  uint8_t* screen = VideoMemory();
+  for (size_t k = 0; k < text.size(); ++k) {
+    const uint8_t* glyph = font + uint8_t(text[k]) * height;
+    uint8_t* cell = screen + y * ScreenWidth + x + 8 * int(k);
+    for (int r = 0; r < height; ++r, cell += ScreenWidth) {
+      uint64_t mask;
+      std::memcpy(&mask, RowMasks[glyph[r]].data(), 8);
+      uint64_t pixels = (fgs & mask) | (bgs & ~mask);
+      std::memcpy(cell, &pixels, 8);
+    }
+  }
+  return true;
+}
+
 // The next line of a dialog text, up to the first 13, which is taken off with it.
 std::string_view TakeLine(std::string_view& rest) {
   size_t end = rest.find('\r');
@@ -83,7 +102,9 @@ std::string_view TakeLine(std::string_view& rest) {
 void DrawText(int16_t x, int16_t y, std::string_view text, FontTable font, uint8_t fg, uint8_t bg) {
   if (text.empty()) return;
   const int absX = x + OriginX, absY = y + OriginY;
-  // The whole background first, then the glyphs: the same as both colours cell by cell.
+  // The whole background first, then the glyphs: the same as both colours cell by cell,
+  // which is how an opaque text on the screen is drawn, every row in one store.
+  if (fg != 255 && bg != 255 && OpaquePass(absX, absY, text, font, fg, bg)) return;
   if (bg != 255) Pass(absX, absY, text, font, bg, false);
   if (fg != 255) Pass(absX, absY, text, font, fg, true);
 }
