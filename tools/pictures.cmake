@@ -1,0 +1,24 @@
+# The picture generator draws the program's 60 pictures and writes the two image libraries
+# as C++ source, which data/pictures.cmake compiles into kv_data at build time. It is a
+# host tool that needs only the PNG writer, so it builds before kv_data.
+add_executable(kv-picturegen
+  pictures/generator.cpp
+  pictures/art.cpp
+  pictures/glyphs.cpp
+  pictures/pack.cpp
+  pictures/sheet.cpp
+)
+target_link_libraries(kv-picturegen PRIVATE kv_platform)
+
+# The contact sheet and the composed screens in docs/, drawn from the libraries as the
+# program holds them: `cmake --build <dir> --target pictures_docs`.
+add_executable(kv-picturepreview
+  pictures/preview.cpp
+  pictures/sheet.cpp
+  pictures/glyphs.cpp
+)
+target_link_libraries(kv-picturepreview PRIVATE kv_ui kv_backend_headless)
+add_custom_target(pictures_docs
+  COMMAND kv-picturepreview ${CMAKE_SOURCE_DIR}/docs
+  COMMENT "Drawing docs/pictures.png and the screen previews"
+  VERBATIM)

@@ -1,0 +1,99 @@
+// Draws the program's pictures and writes them out:
+//   kv_pictures_gen --cpp FILE       the two libraries as C++ source for kv_data
+//   kv_pictures_gen --sheet FILE     the contact sheet (PNG)
+//   kv_pictures_gen --each DIR N     every picture alone, enlarged N times (PNG)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/png.h"
+#include "tools/pictures/art.h"
+#include "tools/pictures/pack.h"
+#include "tools/pictures/sheet.h"
+
+namespace {
+
+constexpr size_t LibraryASize = 43015, LibraryBSize = 46568;
+
+bool CheckSizes(const std::vector<Picture>& pictures) {
+  bool ok = pictures.size() == PictureCount;
+  for (size_t i = 0; ok && i < pictures.size(); ++i) {
+    const PictureSize& want = PictureSizes[i];
+    const Picture& p = pictures[i];
+    if (p.name != want.name || p.width != want.width || p.height != want.height) {
+      std::fprintf(stderr, "picture %zu is %s %dx%d, wanted %s %dx%d\n", i, p.name.c_str(), p.width,
+                   p.height, want.name, want.width, want.height);
+      ok = false;
+    }
+    for (uint8_t c : p.pixels)
+      if (c > 15) {
+        std::fprintf(stderr, "picture %s has colour %d\n", p.name.c_str(), c);
+        ok = false;
+        break;
+      }
+  }
+  return ok;
+}
+
+void WriteArray(FILE* f, const char* name, const std::vector<uint8_t>& bytes) {
+  std::fprintf(f, "alignas(4) const uint8_t %s[%zu] = {", name, bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i)
+    std::fprintf(f, "%s0x%02x,", i % 20 == 0 ? "\n" : "", bytes[i]);
+  std::fprintf(f, "\n};\nconst uint32_t %sSize = %zu;\n\n", name, bytes.size());
+}
+
+bool WriteSource(const std::string& path, const std::vector<uint8_t>& a,
+                 const std::vector<uint8_t>& b) {
+  const std::string temp = path + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "// The two image libraries, written by tools/pictures. Do not edit.\n");
+  std::fprintf(f, "#include \"ui/image.h\"\n\n");
+  WriteArray(f, "ImageLibraryA", a);
+  WriteArray(f, "ImageLibraryB", b);
+  const bool ok = std::fclose(f) == 0;
+  return ok && std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+bool WriteSheet(const std::string& path, const Sheet& s) {
+  return WritePng(path, s.width, s.height, s.pixels.data());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<Picture> pictures = DrawAllPictures();
+  if (!CheckSizes(pictures)) return 1;
+  const std::vector<Picture> partA(pictures.begin() + FirstOfLibraryA, pictures.end());
+  const std::vector<Picture> partB(pictures.begin(), pictures.begin() + FirstOfLibraryA);
+  const std::vector<uint8_t> a = PackLibrary(partA), b = PackLibrary(partB);
+  if (a.size() != LibraryASize || b.size() != LibraryBSize) {
+    std::fprintf(stderr, "libraries are %zu and %zu bytes\n", a.size(), b.size());
+    return 1;
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    bool ok = true;
+    if (option == "--cpp" && i + 1 < argc) {
+      ok = WriteSource(argv[++i], a, b);
+    } else if (option == "--sheet" && i + 1 < argc) {
+      ok = WriteSheet(argv[++i], ContactSheet(pictures, PicturePalette));
+    } else if (option == "--each" && i + 2 < argc) {
+      const std::string dir = argv[++i];
+      const int scale = std::atoi(argv[++i]);
+      for (const Picture& p : pictures)
+        ok = ok && WriteSheet(dir + "/" + p.name + ".png",
+                              Enlarged(p, scale > 0 ? scale : 1, PicturePalette));
+    } else {
+      std::fprintf(stderr, "usage: %s [--cpp FILE] [--sheet FILE] [--each DIR SCALE]\n", argv[0]);
+      return 2;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "cannot write %s\n", argv[i]);
+      return 1;
+    }
+  }
+  return 0;
+}
