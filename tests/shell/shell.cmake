@@ -1,0 +1,10 @@
+# Start-up through the headless runner and the real game, and the runner's script.
+add_executable(test_startup test_startup.cpp)
+target_link_libraries(test_startup kv_test_support GTest::gtest_main)
+target_compile_definitions(test_startup PRIVATE KV_GAME="$<TARGET_FILE:kvadrello>")
+add_dependencies(test_startup kvadrello)
+gtest_discover_tests(test_startup)
+
+add_executable(test_script test_script.cpp)
+target_link_libraries(test_script kv_script kv_backend_headless kv_test_support GTest::gtest_main)
+gtest_discover_tests(test_script)

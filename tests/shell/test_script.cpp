@@ -1,0 +1,187 @@
+// The runner's script: what each line feeds the program, and how bad lines and a script
+// that runs out end the run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/cp866.h"
+#include "platform/frame.h"
+#include "platform/graph.h"
+#include "platform/headless/headless.h"
+#include "platform/keyboard.h"
+#include "tests/support/scenario.h"
+#include "tools/headless_script.h"
+
+namespace {
+
+constexpr int64_t Second = 1000000;
+
+class Script : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HeadlessClearKeys();
+    HeadlessSetClock(2024, 1, 15, 12, 0, 0);
+  }
+  void TearDown() override { HeadlessClearKeys(); }
+  static bool Queue(const std::string& text, std::string* error = nullptr) {
+    std::istringstream in(text);
+    std::string e;
+    bool ok = QueueScript(in, "s.txt", e);
+    if (error) *error = e;
+    return ok;
+  }
+};
+
+std::vector<KeyCode> ReadWaiting() {
+  std::vector<KeyCode> out;
+  while (KeyWaiting()) out.push_back(ReadKeyCode());
+  return out;
+}
+
+TEST_F(Script, KeyLinesGiveNamedAndNumberedKeys) {
+  ASSERT_TRUE(
+      Queue("# every name\n"
+            "key Tab ShiftTab Enter Esc Backspace Home End PgUp\n"
+            "\n"
+            "key PgDn Up Down Left Right Ins Del\n"
+            "key 65 327 Down*3\r\n"));
+  EXPECT_EQ(ReadWaiting(),
+            (std::vector<KeyCode>{KeyTab,  KeyShiftTab, KeyEnter, KeyEsc,    KeyBackspace,
+                                  KeyHome, KeyEnd,      KeyPgUp,  KeyPgDn,   KeyUp,
+                                  KeyDown, KeyLeft,     KeyRight, KeyInsert, KeyDelete,
+                                  65,      KeyHome,     KeyDown,  KeyDown,   KeyDown}));
+}
+
+TEST_F(Script, KeysOfOneLineShareTheFifteenKeyBuffer) {
+  ASSERT_TRUE(Queue("key Down*20\nkey Esc\n"));
+  std::vector<KeyCode> expected(15, KeyDown);
+  expected.push_back(KeyEsc);
+  EXPECT_EQ(ReadWaiting(), expected);
+}
+
+TEST_F(Script, TypeGivesCp866CharactersOneAfterAnother) {
+  ASSERT_TRUE(Queue("type Жёлтый кот 1234567890 ok\n"));
+  std::string typed;
+  while (KeyWaiting()) typed += char(ReadKeyCode());
+  EXPECT_EQ(typed, Utf8ToCp866("Жёлтый кот 1234567890 ok"));
+}
+
+TEST_F(Script, WaitLetsVirtualTimePassBeforeTheNextLine) {
+  ASSERT_TRUE(Queue("key Enter\nwait 2.5\nkey Esc\nwait 0.25\nkey Tab\n"));
+  EXPECT_EQ(ReadKeyCode(), KeyEnter);
+  int64_t start = HeadlessNow();
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(ReadKeyCode(), KeyEsc);
+  EXPECT_EQ(HeadlessNow() - start, 2500000);
+  start = HeadlessNow();
+  EXPECT_EQ(ReadKeyCode(), KeyTab);
+  EXPECT_EQ(HeadlessNow() - start, Second / 4);
+}
+
+TEST_F(Script, ClockLinesSetDateAndTime) {
+  ASSERT_TRUE(Queue("clock 2030-06-01 09:15:30\nkey Enter\nclock 2031-12-31 23:59:59\nkey Esc\n"));
+  HeadlessApplyLeadingClocks();
+  uint16_t h, m, s, hs, y, mo, d, dow;
+  GetTime(h, m, s, hs);
+  GetDate(y, mo, d, dow);
+  EXPECT_EQ((std::vector<int>{y, mo, d, h, m, s}), (std::vector<int>{2030, 6, 1, 9, 15, 30}));
+  EXPECT_EQ(ReadKeyCode(), KeyEnter);
+  EXPECT_EQ(ReadKeyCode(), KeyEsc);
+  GetDate(y, mo, d, dow);
+  EXPECT_EQ((std::vector<int>{y, mo, d}), (std::vector<int>{2031, 12, 31}));
+}
+
+TEST_F(Script, ShotIsTakenWhenTheProgramNextAsksForInput) {
+  int driver = VGA, mode = VGAHi;
+  InitGraph(driver, mode, "");
+  TempDir dir;
+  ASSERT_TRUE(Queue("shot " + dir.File("a.png") + "\nkey Enter\n"));
+  SetFillStyle(SolidFill, 14);
+  Bar(10, 10, 19, 19);
+  EXPECT_EQ(ReadKeyCode(), KeyEnter);
+  Screenshot shot;
+  ASSERT_TRUE(ReadScreenshot(dir.File("a.png"), shot));
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 480);
+  EXPECT_EQ(shot.At(15, 15), 0xFFFF55u) << "yellow in the power-on palette";
+  EXPECT_EQ(shot.At(25, 15), 0x000000u);
+  CloseGraph();
+}
+
+TEST_F(Script, BadLinesAreRefusedNamingTheLine) {
+  const char* bad[] = {
+      "key",
+      "key Foo",
+      "key 0",
+      "key 512",
+      "key Tab*0",
+      "key Tab*x",
+      "type",
+      "type €",
+      "wait",
+      "wait -1",
+      "wait 1e3",
+      "wait 1.",
+      "wait 2 3",
+      "shot",
+      "shot a.png b.png",
+      "clock 2024-01-01",
+      "clock 2024-02-30 10:00:00",
+      "clock 2023-02-29 10:00:00",
+      "clock 2024-01-01 24:00:00",
+      "press Enter",
+  };
+  for (const char* line : bad) {
+    std::string error;
+    EXPECT_FALSE(Queue("# start\n\n" + std::string(line) + "\nkey Enter\n", &error)) << line;
+    EXPECT_EQ(error.rfind("s.txt:3: ", 0), 0u) << line << " -> " << error;
+    EXPECT_EQ(HeadlessQueuedItems(), 0u) << "nothing of a bad script is queued";
+  }
+  EXPECT_TRUE(Queue("clock 2024-02-29 10:00:00\nwait 0.000001\n"));
+}
+
+using ScriptDeath = Script;
+
+TEST_F(ScriptDeath, RunningOutEndsTheProgramWithStatusThree) {
+  EXPECT_EXIT(
+      {
+        HeadlessExitWhenInputRunsOut(3);
+        Queue("key Enter\n");
+        ReadKeyCode();
+        ReadKeyCode();
+      },
+      testing::ExitedWithCode(3), "script ended");
+  EXPECT_EXIT(
+      {
+        HeadlessExitWhenInputRunsOut(3);
+        Queue("wait 1\n");
+        for (;;) KeyWaiting();
+      },
+      testing::ExitedWithCode(3), "script ended");
+}
+
+// The runner itself: status 2 and the line named for a bad script.
+TEST(Runner, BadScriptEndsWithStatusTwoNamingTheLine) {
+  TempDir dir;
+  WriteFileBytes(dir.File("s.txt"), {'k', 'e', 'y', ' ', 'E', 'n', 't', 'e', 'r', '\n', 'w', 'a',
+                                     'i', 't', ' ', 'x', '\n'});
+  std::string command = std::string("'") + KV_HEADLESS_RUNNER + "' '" + dir.path + "' '" +
+                        dir.File("s.txt") + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string out;
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  int status = pclose(pipe);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(out.find("s.txt:2: wait needs a number of seconds"), std::string::npos) << out;
+  EXPECT_EQ(ReadFileBytes(dir.File("PLAYERS.KDB")).size(), 0u) << "the program never started";
+}
+
+}  // namespace

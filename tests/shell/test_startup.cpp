@@ -1,0 +1,123 @@
+// Start-up: the database beside the executable, the two failure reports, exit code 0.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/scenario.h"
+
+namespace {
+
+const std::string DbFailure = "Ошибка инициализации базы данных.\n";
+const std::string NoGraphics = "Невозможно проинициализировать VGA-графику\n";
+
+long FileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? long(st.st_size) : -1;
+}
+
+// Runs a command, giving its standard output and exit status.
+RunResult RunCommand(const std::string& command) {
+  RunResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) result.output.append(buf, n);
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+TEST(StartUp, EmptyDirectoryGetsTheThreeFiles) {
+  TempDir dir;
+  RunResult r = RunScenario(dir.path, "");
+  EXPECT_EQ(r.output, "") << "no failure is reported";
+  // Start-up ends by itself, or the first screen waits for keys that never come.
+  EXPECT_TRUE(r.status == 0 || r.status == 3) << r.status;
+  EXPECT_EQ(FileSize(dir.File("PLAYERS.KDB")), 14410);
+  EXPECT_EQ(FileSize(dir.File("PIC12.KDB")), 282);
+  EXPECT_EQ(FileSize(dir.File("PICINDEX.KDB")), 45108);
+}
+
+struct FailureCase {
+  const char* what;
+  void (*prepare)(const TempDir&);
+  std::string second;  // the database message, printed without a line end
+};
+
+void PlayersOneByteShort(const TempDir& d) {
+  WriteFileBytes(d.File("PLAYERS.KDB"), std::vector<uint8_t>(14409, 0));
+}
+
+// A players file as start-up creates it, with one header byte changed.
+void PlayersBadHeader(const TempDir& d) {
+  TempDir fresh;
+  RunScenario(fresh.path, "");
+  std::vector<uint8_t> bytes = ReadFileBytes(fresh.File("PLAYERS.KDB"));
+  bytes[3] ^= 1;
+  WriteFileBytes(d.File("PLAYERS.KDB"), bytes);
+}
+
+// A directory in the place of a file the start-up must create.
+void PlayersIsADirectory(const TempDir& d) {
+  std::filesystem::create_directory(d.File("PLAYERS.KDB"));
+}
+void FigureFileIsADirectory(const TempDir& d) {
+  std::filesystem::create_directory(d.File("PIC12.KDB"));
+}
+void IndexIsADirectory(const TempDir& d) {
+  std::filesystem::create_directory(d.File("PICINDEX.KDB"));
+}
+
+TEST(StartUp, DatabaseFailureIsPrintedInTwoLinesBeforeAnyGraphics) {
+  const FailureCase cases[] = {
+      {"players file of wrong length", PlayersOneByteShort,
+       "Файл PLAYERS.KDB имеет неверную длину"},
+      {"players file with a wrong header", PlayersBadHeader,
+       "Файл PLAYERS.KDB имеет неверный заголовок"},
+      {"players file cannot be created", PlayersIsADirectory, "Ошибка создания файла PLAYERS.KDB"},
+      {"default figure file cannot be created", FigureFileIsADirectory,
+       "Ошибка создания файла PIC12.KDB"},
+      {"index cannot be rebuilt", IndexIsADirectory, "Ошибка создания файла PICINDEX.KDB"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.prepare(dir);
+    // A screenshot the program would take at its first request for a key: it never gets
+    // that far.
+    RunResult r = RunScenario(dir.path, "shot " + dir.File("shot.png") + "\n");
+    EXPECT_EQ(r.output, DbFailure + c.second);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(FileSize(dir.File("shot.png")), -1);
+  }
+}
+
+TEST(StartUp, GameWithoutADisplayChecksTheDatabaseBesideItselfThenSaysSo) {
+  TempDir dir;
+  std::filesystem::copy_file(KV_GAME, dir.File("kvadrello"));
+  std::filesystem::permissions(dir.File("kvadrello"), std::filesystem::perms::owner_all);
+  // Started from another directory, with no display to be found.
+  std::string command = "cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                        dir.File("kvadrello") + "' 2>/dev/null";
+  RunResult r = RunCommand(command);
+  EXPECT_EQ(r.output, NoGraphics);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(FileSize(dir.File("PLAYERS.KDB")), 14410);
+  EXPECT_EQ(FileSize(dir.File("PICINDEX.KDB")), 45108);
+  EXPECT_EQ(FileSize("/PLAYERS.KDB"), -1);
+
+  // The database is checked first: its failure is the one reported.
+  std::filesystem::remove(dir.File("PLAYERS.KDB"));
+  std::filesystem::create_directory(dir.File("PLAYERS.KDB"));
+  r = RunCommand(command);
+  EXPECT_EQ(r.output, DbFailure + "Ошибка создания файла PLAYERS.KDB");
+  EXPECT_EQ(r.status, 0);
+}
+
+}  // namespace
