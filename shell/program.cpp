@@ -10,8 +10,10 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "ui/image.h"
 #include "ui/palette.h"
 #include "ui/text.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ void StartUp() {
     EndProgram();
   }
   SetColourScheme(ProgramColourScheme);
+  SetWindowPicture(255, ImagePointer(BTNCLOSE));
   SetFont(Font8x14, 14);
 }
 
