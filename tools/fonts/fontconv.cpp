@@ -274,10 +274,12 @@ void WriteTable(FILE* out, const char* name, const std::vector<uint8_t>& table, 
     char32_t cp = CodePointOf(code);
     bool blank = true;
     for (int y = 0; y < height; ++y) blank = blank && table[size_t(code * height + y)] == 0;
-    std::string label = blank || cp < 0x21 ? "" : cp == '\\' ? " backslash" : " " + Utf8(cp);
+    std::string label;
     if (std::string(name) == "Font8x14" && code >= 0xB0 && code <= 0xBA)
-      label = code == 0xBA ? " clock :" : " clock " + std::to_string(code - 0xB0);
-    std::fprintf(out, "  // %02Xh%s\n", code, label.c_str());
+      label = code == 0xBA ? "clock :" : "clock " + std::to_string(code - 0xB0);
+    else if (!blank && cp > 0x20)
+      label = cp == '\\' ? "backslash" : Utf8(cp);
+    std::fprintf(out, "  // %02Xh%s%s\n", code, label.empty() ? "" : " ", label.c_str());
   }
   std::fprintf(out, "};\n");
 }
