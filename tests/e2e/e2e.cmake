@@ -1,0 +1,18 @@
+# The real window under Xvfb: the game's start-up, keys sent by xdotool, closing.
+add_executable(kv_key_echo key_echo.cpp)
+target_link_libraries(kv_key_echo kv_platform kv_backend_sdl)
+
+pkg_check_modules(X11 IMPORTED_TARGET x11)
+find_program(XVFB Xvfb)
+find_program(XDOTOOL xdotool)
+if(X11_FOUND AND XVFB AND XDOTOOL)
+  add_executable(kv_close_window close_window.c)
+  target_link_libraries(kv_close_window PkgConfig::X11)
+  add_test(NAME e2e_window
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_e2e.sh
+      $<TARGET_FILE:kvadrello> $<TARGET_FILE:kv_key_echo> $<TARGET_FILE:kv_close_window>
+      ${CMAKE_CURRENT_BINARY_DIR}/shots)
+  set_tests_properties(e2e_window PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+else()
+  message(STATUS "Xvfb, xdotool or libx11 missing: the window tests are not built")
+endif()
