@@ -175,6 +175,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Check(mkdtemp(a.data()) && mkdtemp(b.data()));
   mainDir = a;
   scratchDir = b;
+  std::atexit([] {
+    for (const std::string& dir : {mainDir, scratchDir}) {
+      Clear(dir);
+      ::rmdir(dir.c_str());
+    }
+  });
   return 0;
 }
 
