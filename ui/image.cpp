@@ -101,14 +101,20 @@ void BlitImage4(int16_t x, int16_t y, const Image4* picture, uint8_t keyColour,
   const uint8_t* src = picture + 4;
   uint8_t* dst = VideoMemory() + Y * ScreenWidth + X;
 
-  // The transform only recolours, so one call per colour gives the same pixels as one
-  // call per pixel.
-  uint8_t map[16];
-  bool identity = true;
-  for (uint8_t c = 0; c < 16; ++c) {
-    map[c] = transform ? uint8_t(transform(c) & 15) : c;
-    identity = identity && map[c] == c;
+  // A transform only recolours, so a table of its 16 answers gives the same pixels as a
+  // call per pixel; the table of the last transform is kept for the many small cells.
+  static ColourTransform tableOf = nullptr;
+  static uint8_t map[16];
+  static bool tableIsIdentity = true;
+  if (transform && transform != tableOf) {
+    tableIsIdentity = true;
+    for (uint8_t c = 0; c < 16; ++c) {
+      map[c] = uint8_t(transform(c) & 15);
+      tableIsIdentity = tableIsIdentity && map[c] == c;
+    }
+    tableOf = transform;
   }
+  const bool identity = !transform || tableIsIdentity;
 
   for (int r = 0; r < height; ++r, src += rowBytes, dst += ScreenWidth) {
     if (!identity)
