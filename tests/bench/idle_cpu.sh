@@ -1,0 +1,54 @@
+#!/bin/bash
+# CPU used by the window back end while the program waits with an unchanged screen:
+# waiting in ReadKeyCode, and polling KeyWaiting in a loop as the game clock does.
+# Also the game itself, if it is still waiting at its first screen after start-up.
+# Usage: idle_cpu.sh BUILD_DIR [SECONDS]   (default 10 s per measurement; goal < 2 %)
+set -u
+build=$1 seconds=${2:-10}
+key_echo=$build/tests/e2e/kv_key_echo game=$build/shell/kvadrello
+command -v Xvfb >/dev/null || { echo "idle_cpu: Xvfb missing, skipped"; exit 0; }
+work=$(mktemp -d)
+xvfb="" app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
+
+# Starts a program, lets it settle, then measures its CPU time over the period.
+measure() {
+  local what=$1
+  shift
+  "$@" >/dev/null 2>&1 &
+  app=$!
+  sleep 1.5
+  if ! kill -0 "$app" 2>/dev/null; then
+    echo "idle_cpu: $what ended by itself, not measured"
+    app=""
+    return
+  fi
+  local t0 t1 hz
+  hz=$(getconf CLK_TCK)
+  t0=$(ticks "$app")
+  sleep "$seconds"
+  t1=$(ticks "$app")
+  kill "$app" 2>/dev/null
+  wait "$app" 2>/dev/null
+  app=""
+  awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" -v w="$what" \
+    'BEGIN { printf "idle_cpu: %-34s %5.2f %% of one core over %s s\n", w, 100 * d / hz / s, s }'
+}
+
+measure "waiting in ReadKeyCode" "$key_echo"
+measure "polling KeyWaiting" "$key_echo" poll
+mkdir "$work/game"
+cp "$game" "$work/game/kvadrello"
+measure "the game at its first screen" "$work/game/kvadrello"
