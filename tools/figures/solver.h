@@ -1,0 +1,18 @@
+// An exact-cover search for pentomino figures: every cell of the figure covered once,
+// each of the twelve pieces used at most once.
+#pragma once
+
+#include <cstdint>
+
+#include "puzzle/bitmap.h"
+
+// One covering as the twelve placement words of a stored figure (0xFFFF: piece unused),
+// at the figure's own place on the 20 x 20 grid. False when there is none.
+bool SolveFigure(const CellBitmap& figure, uint16_t solution[12]);
+
+struct CoveringCount {
+  uint64_t placements;    // every covering counted, turned and mirrored ones apart
+  uint64_t upToSymmetry;  // coverings that a turn or mirror of the figure maps onto
+                          // each other counted once
+};
+CoveringCount CountCoverings(const CellBitmap& figure);
