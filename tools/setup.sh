@@ -1,0 +1,73 @@
+#!/bin/bash
+# Installs what is missing (Debian 12, apt-get), builds, and plays or tests Kvadrello.
+#   tools/setup.sh play   build and start the game
+#   tools/setup.sh test   build and run every test: warnings as errors, then again with
+#                         the address and undefined-behaviour sanitizers, the fuzz smoke
+#                         run and a short run of the benchmarks
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$repo"
+jobs=$(nproc)
+
+play_packages=(build-essential cmake pkg-config libsdl2-dev libsodium-dev libgtest-dev)
+test_packages=("${play_packages[@]}" libbenchmark-dev libx11-dev xvfb xdotool imagemagick
+  clang libclang-rt-14-dev)
+
+# Only packages that dpkg does not list as installed go to apt-get, so a second run
+# needs neither the network nor root.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "== installing ${missing[*]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"
+}
+
+build() {
+  local dir=$1
+  shift
+  echo "== building in $dir"
+  cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+}
+
+run_tests() {
+  echo "== testing in $1"
+  ctest --test-dir "$1" -j"$jobs" --output-on-failure
+}
+
+case "${1:-}" in
+  play)
+    install_missing "${play_packages[@]}"
+    build "$repo/build"
+    exec "$repo/build/shell/kvadrello"
+    ;;
+  test)
+    install_missing "${test_packages[@]}"
+    build "$repo/build-test" -DKV_WERROR=ON
+    run_tests "$repo/build-test"
+    build "$repo/build-sanitize" -DKV_WERROR=ON -DKV_SANITIZE=ON
+    run_tests "$repo/build-sanitize"
+    if [ -f tests/fuzz/run_smoke.sh ]; then
+      echo "== fuzz smoke run"
+      BUILD_DIR="$repo/build-fuzz" sh tests/fuzz/run_smoke.sh 60
+    fi
+    echo "== benchmarks (short)"
+    for bench in "$repo"/build-test/tests/bench/bench_*; do
+      [ -x "$bench" ] && "$bench" --benchmark_min_time=0.05
+    done
+    bash tests/bench/idle_cpu.sh "$repo/build-test" 3
+    echo "== all tests passed"
+    ;;
+  *)
+    echo "usage: tools/setup.sh play | test" >&2
+    exit 2
+    ;;
+esac
