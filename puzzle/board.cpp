@@ -1,5 +1,7 @@
 #include "puzzle/board.h"
 
+#include <cstring>
+
 #include "platform/graph.h"
 #include "ui/image.h"
 
@@ -132,12 +134,8 @@ void RestoreUnderPiece(PieceId piece) {
 }
 
 bool SameBitmap(const CellBitmap& a, const CellBitmap& b) {
-  for (size_t row = 0; row < 20; ++row) {
-    for (size_t i = 3 * row; i < 3 * row + 3; ++i) {
-      if (a[i] != b[i]) return false;
-    }
-  }
-  return true;
+  // All 60 bytes, the unused low bits of each row's last byte included.
+  return std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 bool FigureSolved() {

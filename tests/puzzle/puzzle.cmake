@@ -1,0 +1,14 @@
+# Puzzle core: piece tables, board pieces and their drawing, centring, variants, IQ.
+add_executable(test_puzzle
+  test_pieces.cpp
+  test_board.cpp
+  test_figure.cpp
+  test_board_draw.cpp
+)
+target_link_libraries(test_puzzle kv_puzzle kv_backend_headless GTest::gtest_main)
+gtest_discover_tests(test_puzzle)
+
+if(benchmark_FOUND)
+  add_executable(bench_puzzle bench_puzzle.cpp)
+  target_link_libraries(bench_puzzle kv_puzzle kv_backend_headless benchmark::benchmark)
+endif()
