@@ -8,7 +8,3 @@ add_executable(test_puzzle
 target_link_libraries(test_puzzle kv_puzzle kv_backend_headless GTest::gtest_main)
 gtest_discover_tests(test_puzzle)
 
-if(benchmark_FOUND)
-  add_executable(bench_puzzle bench_puzzle.cpp)
-  target_link_libraries(bench_puzzle kv_puzzle kv_backend_headless benchmark::benchmark)
-endif()
