@@ -145,8 +145,9 @@ TEST_F(BoxTest, ConfirmBoxSizeAndPlace) {
   const int x = 162, y = 190, w = 316, h = 99;
   ExpectOnlyInside(before, seen[0], x, y, w, h);
   ExpectSpots(seen[0], FrameSpots(x, y, w, h, 19, 19), "confirmation box");
-  ExpectTextAt(seen[0], x + 10, y + 29, "Вы хотите вернуться в главное меню ?"_866, x + 10, y + 29,
-               296, 14);
+  // The centring mark counts in the measured width but is not drawn: 4 pixels in.
+  ExpectTextAt(seen[0], x + 10 + 4, y + 29, "Вы хотите вернуться в главное меню ?"_866, x + 10,
+               y + 29, 296, 14);
   ExpectSpots(seen[0], ButtonSpots(x + 113, y + 67, 36, 18, true), "yes, focused first");
   ExpectSpots(seen[0], ButtonSpots(x + 167, y + 67, 36, 18, false), "no");
   ExpectSpots(seen[1], ButtonSpots(x + 113, y + 67, 36, 18, false), "yes, after Tab");

@@ -220,9 +220,9 @@ class FieldPixels : public ToolkitScreen {
     OpenWindow(wx, wy, 400, 200, "Поле"_866);
   }
   // The cells as they must look: the text drawn alone, then the caret XORed in.
-  static Screen ExpectedCells(std::string_view shown, uint8_t fg, int caretCell) {
+  static Screen ExpectedCells(std::string_view shown, uint8_t textSlot, int caretCell) {
     std::fill(VideoMemory(), VideoMemory() + ScreenWidth * ScreenHeight, 0);
-    DrawText(0, 0, shown, CurrentFont, fg, GetColourSlot(16));  // relative to the window
+    DrawText(0, 0, shown, CurrentFont, GetColourSlot(textSlot), GetColourSlot(16));
     if (caretCell >= 0)
       for (int r = 12; r < 14; ++r)
         for (int c = 0; c < 8; ++c)
@@ -318,7 +318,8 @@ TEST_F(FieldPixels, TextMaskAndCaret) {
       DrawInputField(field, true, false);
     }
     DrawInputField(field, c.focused, false);
-    ExpectCells(TakeScreen(), ExpectedCells(c.shown, c.focused ? 20 : 19, c.caretCell), 10, c.name);
+    const Screen screen = TakeScreen();
+    ExpectCells(screen, ExpectedCells(c.shown, c.focused ? 20 : 19, c.caretCell), 10, c.name);
   }
 }
 

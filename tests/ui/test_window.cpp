@@ -26,6 +26,8 @@ struct CloseBoxCase {
   int titleRow;
 };
 
+void PrintTo(const CloseBoxCase& c, std::ostream* os) { *os << c.name; }
+
 class WindowFrame : public ToolkitScreen, public ::testing::WithParamInterface<CloseBoxCase> {};
 
 // The rows of the title bar's fill, counted down the bar's left column.
@@ -277,7 +279,7 @@ TEST_F(WindowTest, ButtonIconAndTextBox) {
   ExpectPicture(screen, wx + X + 1, wy + Y + (H - 16) / 2, DefaultCloseBoxPicture);
 
   std::fill(VideoMemory(), VideoMemory() + ScreenWidth * ScreenHeight, 0);
-  DrawText(int16_t(wx + X + 1 + 17), int16_t(wy + Y + 1), "ABC", CurrentFont, 14, 255);
+  DrawText(int16_t(X + 1 + 17), int16_t(Y + 1), "ABC", CurrentFont, 14, 255);  // in the window
   const Screen textOnly = TakeScreen();
   int textPixels = 0, wrong = 0;
   for (int py = wy + Y; py < wy + Y + H; ++py)

@@ -164,6 +164,8 @@ std::vector<Spot> ButtonSpots(int X, int Y, int W, int H, bool focused) {
                                   {"outline cut corner", X - 3, Y - 1, 13},
                                   {"outline cut corner", X - 1, Y - 3, 13},
                                   {"outline cut corner, outside", X - 3, Y - 3, 1},
+                                  {"outline cut corner, outside", X - 3, Y - 2, 1},
+                                  {"outline cut corner, outside", X - 2, Y - 3, 1},
                                   {"outline cut corner, outside", X - 4, Y - 4, 1},
                               });
   }
