@@ -18,6 +18,11 @@ add_executable(kv-picturepreview
   pictures/glyphs.cpp
 )
 target_link_libraries(kv-picturepreview PRIVATE kv_ui kv_backend_headless)
+find_package(ZLIB QUIET)
+if(ZLIB_FOUND)
+  target_compile_definitions(kv-picturepreview PRIVATE KV_HAVE_ZLIB)
+  target_link_libraries(kv-picturepreview PRIVATE ZLIB::ZLIB)
+endif()
 add_custom_target(pictures_docs
   COMMAND kv-picturepreview ${CMAKE_SOURCE_DIR}/docs
   COMMENT "Drawing docs/pictures.png and the screen previews"

@@ -1,11 +1,18 @@
 // Draws the pictures as the program holds them: the contact sheet, and screens composed
 // with DrawImage on the headless screen the way the program's screens place them, to
 // judge the pictures in place.
-//   kv-picturepreview DIR      writes DIR/pictures.png and DIR/preview-*.png
+//   kv-picturepreview DIR [--close-ups]
+// writes DIR/pictures.png, DIR/preview-menu.png and DIR/preview-game.png; with
+// --close-ups also the task selection, the shaded list, and enlarged parts of the board,
+// the list, the strip and the display.
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
+
+#ifdef KV_HAVE_ZLIB
+#include <zlib.h>
+#endif
 
 #include "platform/cp866.h"
 #include "platform/graph.h"
@@ -43,6 +50,49 @@ Picture Decode(ImageId id) {
   return p;
 }
 
+// The committed images are squeezed with zlib when it is there; WritePng stores its
+// pixels as they are.
+bool SavePng(const std::string& path, int width, int height, const uint32_t* pixels) {
+#ifdef KV_HAVE_ZLIB
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
+      raw.insert(raw.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+    }
+  }
+  uLongf size = compressBound(uLong(raw.size()));
+  std::vector<uint8_t> z(size);
+  if (compress2(z.data(), &size, raw.data(), uLong(raw.size()), 9) != Z_OK) return false;
+  z.resize(size);
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto put32 = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+  };
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    put32(uint32_t(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32(uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+  };
+  std::vector<uint8_t> header;
+  for (int v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(uint8_t(v >> shift));
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  chunk("IHDR", header);
+  chunk("IDAT", z);
+  chunk("IEND", {});
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && ok;
+#else
+  return WritePng(path, width, height, pixels);
+#endif
+}
+
 // ---------------------------------------------------------------------------------------
 // Screen helpers.
 
@@ -63,7 +113,7 @@ bool SaveScreen(const std::string& path, int x0 = 0, int y0 = 0, int w = ScreenW
     for (int x = 0; x < w * scale; ++x)
       out[size_t(y) * size_t(w * scale) + size_t(x)] =
           screen[size_t(y0 + y / scale) * ScreenWidth + size_t(x0 + x / scale)];
-  const bool ok = WritePng(path, w * scale, h * scale, out.data());
+  const bool ok = SavePng(path, w * scale, h * scale, out.data());
   if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
   return ok;
 }
@@ -216,6 +266,7 @@ void MainMenu(const std::string& dir) {
 
 struct GameLook {
   bool listActive;
+  bool closeUps;
   const char* file;
 };
 
@@ -274,7 +325,7 @@ void GameScreen(const std::string& dir, const GameLook& look) {
     for (int k = 0; k < 30; ++k) DrawImage(525, int16_t(16 * k), SHADOW, 15);
   ShowPalette();
   SaveScreen(dir + "/" + look.file);
-  if (look.listActive) SaveScreen(dir + "/preview-list.png", 520, 0, 120, 240, 3);
+  if (look.closeUps) SaveScreen(dir + "/preview-list.png", 520, 0, 120, 240, 3);
 }
 
 // The board close up: pieces put down side by side, a lifted piece, the answer.
@@ -403,15 +454,16 @@ void TaskSelection(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+  const bool closeUps = argc == 3 && std::string(argv[2]) == "--close-ups";
+  if (argc != 2 && !closeUps) {
+    std::fprintf(stderr, "usage: %s DIR [--close-ups]\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
   std::vector<Picture> pictures;
   for (int id = 0; id < 60; ++id) pictures.push_back(Decode(ImageId(id)));
   const Sheet sheet = ContactSheet(pictures, ProgramPalette);
-  if (!WritePng(dir + "/pictures.png", sheet.width, sheet.height, sheet.pixels.data())) {
+  if (!SavePng(dir + "/pictures.png", sheet.width, sheet.height, sheet.pixels.data())) {
     std::fprintf(stderr, "cannot write %s/pictures.png\n", dir.c_str());
     return 1;
   }
@@ -420,9 +472,11 @@ int main(int argc, char** argv) {
   SetWindowPicture(255, ImagePointer(BTNCLOSE));
   SetColourScheme(ProgramColourScheme);
   MainMenu(dir);
-  GameScreen(dir, {true, "preview-game.png"});
-  GameScreen(dir, {false, "preview-game-shaded.png"});
-  BoardCloseUp(dir);
-  TaskSelection(dir);
+  GameScreen(dir, {true, closeUps, "preview-game.png"});
+  if (closeUps) {
+    GameScreen(dir, {false, false, "preview-game-shaded.png"});
+    BoardCloseUp(dir);
+    TaskSelection(dir);
+  }
   return 0;
 }
