@@ -10,6 +10,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "players/playersscreen.h"
 #include "ui/image.h"
 #include "ui/palette.h"
 #include "ui/text.h"
@@ -69,5 +70,7 @@ void StartUp() {
 void KvadrelloMain() {
   StartModules();
   StartUp();
+  // The players screen is the login gate: without a login the program ends at once.
+  if (PlayersScreen()) MainMenu();
   CloseGraph();
 }
