@@ -23,13 +23,19 @@ constexpr int PreviewLeft = 519;
 constexpr int PreviewTop = 60;
 constexpr uint8_t BeamColour = 14;
 
-// Pacing: a display frame is shown every so many beam pairs of the preview and every so
-// many letters, each time while a beam is lit, so the whole panel takes a few seconds.
+// Pacing: a display frame is shown after every wipe step, and every so many beam pairs of
+// the preview and letters, each time while a beam is lit; the whole panel then takes
+// about two and a half seconds.
 constexpr int PairsPerFrame = 20;
 constexpr int LettersPerFrame = 3;
 
 int pairsDrawn = 0;
 int lettersDrawn = 0;
+
+// The panel shows its own frames, so its key tests neither show the screen nor wait for
+// the next frame when nothing changed, as KeyWaiting does: a space, or a wipe over black,
+// would otherwise cost a frame each.
+bool KeyPressed() { return ConsoleKeyPressed(); }
 
 int Rel(int screenPixel) { return screenPixel - SelectionOrigin; }
 
@@ -53,12 +59,12 @@ void VerticalPair(int x, int y) {
 bool DrawPreview(const CellBitmap& cells) {
   for (int i = 0; i < 20; ++i) {
     for (int j = 0; j < 20; ++j) {
-      if (KeyWaiting()) return false;
+      if (KeyPressed()) return false;
       int x = PreviewLeft + 5 * j;
       int y = PreviewTop + 5 * i;
       if (CellSet(cells, j, i)) {
         for (int k = 1; k <= 4; ++k) {
-          if (KeyWaiting()) return false;
+          if (KeyPressed()) return false;
           HorizontalPair(x, y + k);
         }
         continue;
@@ -85,7 +91,7 @@ std::string ResultLine(const BestResult& result) {
 
 void BeamText(int x, int y, std::string_view text) {
   for (char ch : text) {
-    if (KeyWaiting()) return;
+    if (KeyPressed()) return;
     SetWriteMode(CopyPut);
     ScreenLine(BeamRight, y + 3, x + 2, y + 3);
     ScreenLine(x + 2, BeamBottom, x + 2, y + 3);
@@ -108,7 +114,7 @@ void ShowFigureInfo() {
   lettersDrawn = 0;
 
   // The old content moves up 8 rows a step, the black bottom band following it.
-  for (int step = 0; step < 31 && !KeyWaiting(); ++step) {
+  for (int step = 0; step < 31 && !KeyPressed(); ++step) {
     CopyScreenBlock(512, 68, 112, 237, 512, 60);
     SelectionFrame();
   }
@@ -128,7 +134,7 @@ void ShowFigureInfo() {
   BeamText(516, 199, "ЛУЧШИЕ РЕЗУЛЬТАТЫ:"_866);
   bool allLinesStarted = true;
   for (int r = 1; r <= 10; ++r) {
-    if (KeyWaiting()) {
+    if (KeyPressed()) {
       allLinesStarted = false;
       break;
     }

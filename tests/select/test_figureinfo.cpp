@@ -1,0 +1,236 @@
+// The information panel: its exact picture, its texts, the wipe, the beams, and how it
+// gives way to a key.
+#include <gtest/gtest.h>
+
+#include "db/database.h"
+#include "db/figures.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+#include "platform/graph.h"
+#include "platform/headless/headless.h"
+#include "platform/video.h"
+#include "puzzle/board.h"
+#include "tests/select/select_fixture.h"
+#include "ui/text.h"
+
+namespace {
+
+constexpr int AreaX1 = 512, AreaY1 = 60, AreaX2 = 623, AreaY2 = 304;
+constexpr int PanelX1 = 499, PanelY1 = 41, PanelX2 = 639, PanelY2 = 316;
+
+BestResult Result(std::string_view name, uint16_t seconds) {
+  BestResult r{};
+  r.name.Set(name);
+  r.seconds = seconds;
+  return r;
+}
+
+TEST(ResultLine, FormatsNamesAndTimesInEighteenCharacters) {
+  struct Case {
+    BestResult result;
+    std::string line;
+  };
+  const Case cases[] = {
+      {BestResult{}, "____________ __:__"},
+      {Result("Аня"_866, 65), std::string("Аня"_866) + "          " + " 1: 5"},
+      {Result("Константинов"_866, 3600), std::string("Константинов"_866) + " " + "60: 0"},
+      {Result("Иван"_866, 599), std::string("Иван"_866) + std::string(9, ' ') + " 9:59"},
+      {Result("Z", 0), "Z" + std::string(12, ' ') + " 0: 0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResultLine(c.result), c.line);
+    EXPECT_EQ(ResultLine(c.result).size(), 18u);
+  }
+}
+
+class FigureInfoTest : public SelectTest {
+ protected:
+  FigureRecord figure;
+
+  void SetUp() override {
+    SelectTest::SetUp();
+    MakeDatabase({{5, 3}});
+    ReadFigure(5, 0, figure);
+    ASSERT_EQ(DbError, 0);
+    // Twelve letters that end in the underscore, the one glyph that reaches column 5.
+    figure.author.Set("Иван_Петров_"_866);
+    figure.iq = 137;
+    figure.results[0] = Result("Аня"_866, 65);
+    figure.results[1] = Result("Константинов"_866, 3600);
+    figure.results[2] = Result("Ли"_866, 3599);
+    WriteFigure(5, 0, figure);
+    ASSERT_EQ(DbError, 0);
+    ResetFileFaults();
+    OpenScreen(5);
+    CurrentListPos = 0;
+    frames.clear();
+  }
+};
+
+// The content area as a finished panel shows it, built from the figure and the font.
+ScreenArea ExpectedContent(const FigureRecord& f) {
+  ScreenArea a{AreaX1, AreaY1, AreaX2, AreaY2, {}};
+  a.pixels.assign(size_t((AreaX2 - AreaX1 + 1) * (AreaY2 - AreaY1 + 1)), 0);
+  auto put = [&](int x, int y, uint8_t c) {
+    if (x >= AreaX1 && x <= AreaX2 && y >= AreaY1 && y <= AreaY2)
+      a.pixels[size_t((y - AreaY1) * (AreaX2 - AreaX1 + 1) + (x - AreaX1))] = c;
+  };
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j) {
+      int x = 519 + 5 * j, y = 60 + 5 * i;
+      if (CellSet(f.cells, j, i)) {
+        for (int d = 1; d <= 4; ++d)
+          for (int e = 1; e <= 4; ++e) put(x + d, y + e, 14);
+        continue;
+      }
+      for (int d = 1; d <= 4; ++d) {
+        if (i == 0 || !CellSet(f.cells, j, i - 1)) put(x + d, y, 14);
+        if (i == 19) put(x + d, y + 5, 14);
+        if (j == 0 || !CellSet(f.cells, j - 1, i)) put(x, y + d, 14);
+        if (j == 19) put(x + 5, y + d, 14);
+      }
+    }
+  auto text = [&](int x, int y, const std::string& s) {
+    for (size_t k = 0; k < s.size(); ++k)
+      for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col) {
+          uint8_t bits = Font8x8[uint8_t(s[k]) * 8u + unsigned(row)];
+          put(x + 6 * int(k) + col, y + row, (bits & (0x80 >> col)) ? 14 : 0);
+        }
+  };
+  text(516, 172, std::string("АВТОР:"_866) + f.author.Str());
+  text(534, 181, "IQ:" + std::to_string(f.iq));
+  text(516, 199, std::string("ЛУЧШИЕ РЕЗУЛЬТАТЫ:"_866));
+  for (int r = 1; r <= 10; ++r) text(516, 199 + 9 * r, ResultLine(f.results[r - 1]));
+  return a;
+}
+
+// The panel's frame: everything of the panel pictures outside the content area.
+std::vector<uint8_t> PanelFrame() {
+  std::vector<uint8_t> pixels;
+  for (int y = PanelY1; y <= PanelY2; ++y)
+    for (int x = PanelX1; x <= PanelX2; ++x)
+      if (x < AreaX1 || x > AreaX2 || y < AreaY1 || y > AreaY2) pixels.push_back(ScreenPixel(x, y));
+  return pixels;
+}
+
+TEST_F(FigureInfoTest, CompletePanelShowsPreviewAuthorIqAndResults) {
+  std::vector<uint8_t> frameBefore = PanelFrame();
+  int64_t start = HeadlessNow();
+  ShowFigureInfo();
+  double seconds = double(HeadlessNow() - start) / 1e6;
+  EXPECT_TRUE(Selection.infoComplete);
+  EXPECT_TRUE(HeadlessSavePng("select.png"));
+  ScreenArea expected = ExpectedContent(figure);
+  ScreenArea actual = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
+  EXPECT_TRUE(actual == expected) << DescribeDifferences(actual, expected);
+  EXPECT_EQ(PanelFrame(), frameBefore) << "the beams leave the panel's frame as it was";
+  // The eighteenth character of the author's line ends at the area's right edge.
+  int underscoreRow = -1;
+  for (int row = 0; row < 8; ++row)
+    if (Font8x8['_' * 8 + row] & 0x04) underscoreRow = row;
+  ASSERT_GE(underscoreRow, 0);
+  EXPECT_EQ(ScreenPixel(623, 172 + underscoreRow), 14);
+  // Whole, the panel is an effect of a few seconds.
+  EXPECT_GE(seconds, 1.5);
+  EXPECT_LE(seconds, 3.0);
+  RecordProperty("PanelSeconds", std::to_string(seconds));
+  std::printf("panel: %zu frames, %.2f s\n", frames.size(), seconds);
+  // Both fonts and modes are back: text after it is in the 8 x 14 font.
+  EXPECT_EQ(CurrentFont, Font8x14);
+  EXPECT_EQ(GlyphHeight, 14);
+}
+
+TEST_F(FigureInfoTest, EveryBeamIsSeenInSomeShownFrame) {
+  bool previewRow = false, textRow = false, fromBottom = false;
+  onFrame = [&](size_t) {
+    for (int y = AreaY1; y <= AreaY2; ++y)
+      if (ScreenPixel(623, y) == 14) (y <= 160 ? previewRow : textRow) = true;
+    for (int x = AreaX1; x <= AreaX2; ++x)
+      if (ScreenPixel(x, 303) == 14) fromBottom = true;
+  };
+  ShowFigureInfo();
+  EXPECT_TRUE(previewRow);
+  EXPECT_TRUE(textRow);
+  EXPECT_TRUE(fromBottom);
+  // Nothing of a beam is left once it is done.
+  for (int x = AreaX1; x <= AreaX2; ++x) EXPECT_EQ(ScreenPixel(x, 303), 0);
+}
+
+TEST_F(FigureInfoTest, KeyDuringTheWipeStopsEverything) {
+  ShowFigureInfo();
+  ScreenArea old = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
+  CurrentListPos = 1;
+  Selection.infoComplete = false;
+  frames.clear();
+  constexpr int Steps = 11;
+  onFrame = [&](size_t i) {
+    if (i + 1 == Steps) HeadlessQueueKeys({KeyEsc});
+  };
+  ShowFigureInfo();
+  EXPECT_EQ(frames.size(), size_t(Steps));
+  EXPECT_FALSE(Selection.infoComplete);
+  ScreenArea now = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
+  for (int y = AreaY1; y <= AreaY2; ++y)
+    for (int x = AreaX1; x <= AreaX2; ++x) {
+      uint8_t expected = y + 8 * Steps <= AreaY2 ? old.At(x, y + 8 * Steps) : 0;
+      ASSERT_EQ(now.At(x, y), expected) << "(" << x << "," << y << ")";
+    }
+  EXPECT_EQ(CurrentFont, Font8x14);
+  EXPECT_EQ(GlyphHeight, 14);
+  // Lines are drawn in copy mode again.
+  SetColor(5);
+  Line(0, 0, 0, 0);
+  Line(0, 0, 0, 0);
+  EXPECT_EQ(ScreenPixel(10, 10), 5);
+
+  // The next call starts with the wipe and draws the new figure whole.
+  HeadlessClearKeys();
+  onFrame = nullptr;
+  ShowFigureInfo();
+  EXPECT_TRUE(Selection.infoComplete);
+  FigureRecord second;
+  ReadFigure(5, 1, second);
+  ScreenArea expected = ExpectedContent(second);
+  ScreenArea actual = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
+  EXPECT_TRUE(actual == expected) << DescribeDifferences(actual, expected);
+}
+
+TEST_F(FigureInfoTest, KeyDuringTheTenthLineStillCompletesThePanel) {
+  // The tenth line is a free entry; its underscores are on the glyph's bottom row, where
+  // no beam passes.
+  const int underscoreY = 199 + 9 * 10 + 7;
+  auto underscoreAt = [&](int k) {
+    for (int dx = 0; dx < 6; ++dx)
+      if (ScreenPixel(516 + 6 * k + dx, underscoreY) == 14) return true;
+    return false;
+  };
+  bool pressed = false;
+  onFrame = [&](size_t) {
+    if (!pressed && underscoreAt(0) && !underscoreAt(14)) {
+      HeadlessQueueKeys({KeyEsc});
+      pressed = true;
+    }
+  };
+  ShowFigureInfo();
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(Selection.infoComplete);
+  EXPECT_FALSE(underscoreAt(17)) << "the line stays incomplete";
+}
+
+TEST_F(FigureInfoTest, FailedReadDrawsNothingAndAsksNothing) {
+  ShowFigureInfo();
+  ScreenArea before = CopyArea(0, 0, 639, 479);
+  CurrentListPos = 1;
+  Selection.infoComplete = false;
+  frames.clear();
+  ResetFileFaults();
+  InjectFileFault(FileCall::Read, 1, FileFault::Fail);
+  ShowFigureInfo();
+  EXPECT_NE(DbError, 0);
+  EXPECT_FALSE(Selection.infoComplete);
+  EXPECT_TRUE(frames.empty());
+  EXPECT_TRUE(CopyArea(0, 0, 639, 479) == before);
+}
+
+}  // namespace

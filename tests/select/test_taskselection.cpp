@@ -1,0 +1,433 @@
+// The selection screen driven by keys that wait in the keyboard: every animation step is
+// one recorded frame, and every frame of a sideways animation must look exactly like a
+// full redraw of the state it shows.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "db/database.h"
+#include "db/figures.h"
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+#include "puzzle/board.h"
+#include "tests/select/select_fixture.h"
+#include "ui/image.h"
+
+namespace {
+
+struct Capture {
+  FrameState state;
+  ScreenArea band;
+};
+
+class TaskSelectionTest : public SelectTest {
+ protected:
+  std::vector<Capture> captures;
+
+  // Records the strip band of every frame for which want() holds.
+  void CaptureBands(std::function<bool(size_t)> want) {
+    onFrame = [this, want](size_t i) {
+      if (want(i)) captures.push_back({frames[i], CopyArea(BandX1, BandY1, BandX2, BandY2)});
+    };
+  }
+
+  // Every captured band equals the full redraw of its state.
+  void ExpectCapturesMatchRedraw(uint8_t n) {
+    OpenScreen(n);
+    for (const Capture& c : captures) {
+      ScreenArea expected = ReferenceBand(c.state);
+      ASSERT_TRUE(SameBand(c.band, expected))
+          << "n " << int(c.state.n) << " scroll " << c.state.scroll << " frame "
+          << c.state.frameColumn << ": " << DescribeDifferences(c.band, expected);
+    }
+    CloseScreen();
+  }
+};
+
+std::vector<KeyCode> Repeat(KeyCode key, int times) {
+  return std::vector<KeyCode>(size_t(times), key);
+}
+
+std::vector<KeyCode> Join(std::initializer_list<std::vector<KeyCode>> parts) {
+  std::vector<KeyCode> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// A picture's pixel as the library stores it.
+uint8_t StoredPixel(ImageId id, int x, int y) {
+  const Image4* p = ImagePointer(id);
+  uint8_t byte = p[4 + y * ((ImageWidth(p) + 1) / 2) + x / 2];
+  return x % 2 ? byte & 15 : byte >> 4;
+}
+
+TEST_F(TaskSelectionTest, LayoutPicturesStandWhereTheyBelong) {
+  MakeDatabase({{5, 1}});
+  OpenScreen(5);
+  struct Placed {
+    ImageId id;
+    int x, y;
+  };
+  // Those drawn last, which nothing covers; the band's tiles left of the panel.
+  std::vector<Placed> placed = {{BTNLT, 0, 316},
+                                {BTNRT, 608, 316},
+                                {DISPLAYT, 499, 41},
+                                {DISPLAYB, 499, 299},
+                                {VIEW2, 32, 315}};
+  for (int i = 0; i < 15; ++i) placed.push_back({DISPLAYS, 499, 59 + 16 * i});
+  for (const Placed& p : placed) {
+    const Image4* picture = ImagePointer(p.id);
+    for (int y = 0; y < ImageHeight(picture); ++y)
+      for (int x = 0; x < ImageWidth(picture); ++x) {
+        uint8_t stored = StoredPixel(p.id, x, y);
+        if (p.id == VIEW2 && stored == 15) continue;
+        bool panel = p.id == DISPLAYT || p.id == DISPLAYS || p.id == DISPLAYB;
+        if (!panel && PanelOverlap(p.x + x, p.y + y)) continue;
+        ASSERT_EQ(ScreenPixel(p.x + x, p.y + y), stored)
+            << "picture " << int(p.id) << " at " << x << "," << y;
+      }
+  }
+  for (int y = 0; y < 110; ++y)
+    for (int x = 128; x < 499; ++x)
+      if (y < 15 || y >= 95) {
+        uint8_t stored = StoredPixel(SIDES2, x % 8, y);
+        ASSERT_EQ(ScreenPixel(x, 315 + y), stored == 15 ? 2 : stored) << x << "," << y;
+      }
+  EXPECT_EQ(ScreenPixel(300, 100), 2) << "the background";
+}
+
+TEST_F(TaskSelectionTest, FilledCellsAreLightenedOnlyInsideTheFrame) {
+  MakeDatabase({{5, 1}});
+  OpenScreen(5);
+  // Row 0 filled all along the window, row 1 empty.
+  std::memset(ThumbnailStrip, 0xFF, StripRowBytes);
+  std::memset(ThumbnailStrip + StripRowBytes, 0, StripRowBytes);
+  Selection.frameColumn = 24;
+  DrawStripCells(0, WindowColumns, 0, 0, 2);
+  for (int j = 0; j < WindowColumns; ++j) {
+    bool inside = j >= 26 && j <= 45;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        uint8_t filled = StoredPixel(SQRFLSM, x, y);
+        if (inside && filled >= 4 && filled <= 7) ++filled;
+        ASSERT_EQ(ScreenPixel(CellsLeft + 4 * j + x, CellsTop + y), filled) << "column " << j;
+        ASSERT_EQ(ScreenPixel(CellsLeft + 4 * j + x, CellsTop + 4 + y), StoredPixel(SQREMSM, x, y));
+      }
+  }
+}
+
+TEST_F(TaskSelectionTest, SingleFigureOnlyBumpsAtBothEnds) {
+  MakeDatabase({{7, 1}});
+  CaptureBands([](size_t) { return true; });
+  EXPECT_FALSE(RunSelection({KeyLeft, KeyRight, KeyHome, KeyEnd, KeyEsc}));
+  std::vector<int> scrolls;
+  for (const FrameState& f : frames) {
+    scrolls.push_back(f.scroll);
+    EXPECT_EQ(f.frameColumn, 0);
+    EXPECT_EQ(f.listPos, 0);
+    EXPECT_EQ(f.n, 7);
+  }
+  // Each bump jerks the strip toward the missing figure by one step and back.
+  EXPECT_EQ(scrolls, (std::vector<int>{-2, 0, 2, 0, -2, 0, 2, 0}));
+  ExpectCapturesMatchRedraw(7);
+}
+
+TEST_F(TaskSelectionTest, FourFiguresEndSlidesToSlotThreeWithoutScrolling) {
+  MakeDatabase({{6, 4}});
+  CaptureBands([](size_t i) { return i % 5 == 0 || i == 35 || i == 47; });
+  EXPECT_FALSE(RunSelection({KeyEnd, KeyLeft, KeyEsc}));
+  ASSERT_EQ(frames.size(), 36u + 12u);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(frames[i].scroll, 0);
+    int expected = i < 36 ? 2 * int(i + 1) : 72 - 2 * int(i - 35);
+    EXPECT_EQ(frames[i].frameColumn, expected) << "frame " << i;
+  }
+  EXPECT_EQ(frames[35].listPos, 3);
+  EXPECT_EQ(CurrentListPos, 2);
+  EXPECT_EQ(Selection.slot, 2);
+  ExpectCapturesMatchRedraw(6);
+}
+
+TEST_F(TaskSelectionTest, NineFiguresHomeAndEndMoveStripAndFrameTogether) {
+  MakeDatabase({{4, 9}});
+  CaptureBands([](size_t i) {
+    if (i == 110) HeadlessSavePng("select-scroll.png");
+    return true;
+  });
+  EXPECT_FALSE(RunSelection(Join({Repeat(KeyRight, 8), {KeyHome, KeyEnd, KeyEsc}})));
+  // Five slides of the frame, then three scrolls under it: 8 x 12 steps.
+  ASSERT_EQ(frames.size(), 96u + 60u + 60u);
+  EXPECT_EQ(frames[59].frameColumn, 120);
+  EXPECT_EQ(frames[59].scroll, 0);
+  EXPECT_EQ(frames[95].scroll, 72);
+  EXPECT_EQ(frames[95].listPos, 8);
+  for (int i = 0; i < 60; ++i) {
+    const FrameState& home = frames[size_t(96 + i)];
+    const FrameState& end = frames[size_t(156 + i)];
+    // 36 steps of scroll and slide together, then 24 of the frame alone.
+    EXPECT_EQ(home.scroll, i < 36 ? 72 - 2 * (i + 1) : 0) << "Home step " << i;
+    EXPECT_EQ(home.frameColumn, 120 - 2 * (i + 1)) << "Home step " << i;
+    EXPECT_EQ(home.listPos, 0);
+    EXPECT_EQ(end.scroll, i < 36 ? 2 * (i + 1) : 72) << "End step " << i;
+    EXPECT_EQ(end.frameColumn, 2 * (i + 1)) << "End step " << i;
+    EXPECT_EQ(end.listPos, 8);
+  }
+  EXPECT_EQ(Selection.slot, 5);
+  ExpectCapturesMatchRedraw(4);
+}
+
+TEST_F(TaskSelectionTest, SwitchingCountsScrollsTheNewStripInAndStartsAtItsFirstFigure) {
+  MakeDatabase({{4, 9}, {6, 3}, {9, 2}});
+  std::vector<ScreenArea> bands;
+  onFrame = [&](size_t) { bands.push_back(CopyArea(BandX1, BandY1, BandX2, BandY2)); };
+  EXPECT_FALSE(RunSelection(
+      Join({Repeat(KeyRight, 7), {KeyUp, KeyUp, KeyUp, KeyDown, KeyDown, KeyDown, KeyEsc}})));
+
+  // Phases in frames: Right x 7; Up to 6 (scroll-in, then the frame slides home); Up to 9
+  // skipping the empty counts; Up bumps at the top; Down to 6; Down to 4; Down bumps.
+  const std::vector<std::pair<const char*, size_t>> phases = {
+      {"right", 84}, {"in6", 20},  {"slide", 60}, {"in9", 20},
+      {"bumpUp", 4}, {"in6b", 20}, {"in4", 20},   {"bumpDown", 4}};
+  size_t total = 0;
+  for (auto& p : phases) total += p.second;
+  ASSERT_EQ(frames.size(), total);
+  EXPECT_EQ(frames[83].scroll, 48);
+  EXPECT_EQ(frames[83].frameColumn, 120);
+  for (size_t i = 84; i < 104; ++i) {
+    EXPECT_EQ(frames[i].n, 6);
+    EXPECT_EQ(frames[i].scroll, 0);
+    EXPECT_EQ(frames[i].listPos, 0);
+    EXPECT_EQ(frames[i].frameColumn, 120) << "the frame waits during the scroll-in";
+  }
+  EXPECT_EQ(frames[163].frameColumn, 0);
+  EXPECT_EQ(frames[164].n, 9);
+  EXPECT_EQ(frames[187].n, 9);
+  EXPECT_EQ(frames[188].n, 6);
+  EXPECT_EQ(frames[208].n, 4);
+  EXPECT_EQ(frames.back().n, 4);
+  EXPECT_EQ(CurrentListPos, 0);
+  EXPECT_EQ(Selection.slot, 0);
+
+  OpenScreen(4);
+  ScreenArea old4 = ReferenceBand({4, 7, 48, 120});
+  ScreenArea new6 = ReferenceBand({6, 0, 0, 120});
+  // Entering from the top: after step k the window rows 0..k show the new strip's last
+  // k + 1 rows, the rows below the old picture moved down. Borders of the frame stay.
+  auto isBorder = [](int x, int frameColumn) {
+    int j = (x - CellsLeft) / 4;
+    return j == frameColumn || j == frameColumn + 1 || j == frameColumn + 22 ||
+           j == frameColumn + 23;
+  };
+  for (int k : {0, 6, 13, 19}) {
+    const ScreenArea& band = bands[size_t(84 + k)];
+    for (int y = CellsTop; y < CellsTop + 80; ++y) {
+      int w = (y - CellsTop) / 4, dy = (y - CellsTop) % 4;
+      for (int x = BandX1; x <= BandX2; ++x) {
+        if (isBorder(x, 120)) continue;
+        uint8_t expected = w <= k ? new6.At(x, CellsTop + 4 * (19 - k + w) + dy)
+                                  : old4.At(x, CellsTop + 4 * (w - k - 1) + dy);
+        ASSERT_EQ(band.At(x, y), expected) << "step " << k << " at (" << x << "," << y << ")";
+      }
+    }
+  }
+  // Entering from the bottom (Down to 4, from 6 at slot 0): rows rise from below.
+  ScreenArea old6 = ReferenceBand({6, 0, 0, 0});
+  ScreenArea new4 = ReferenceBand({4, 0, 0, 0});
+  for (int k : {0, 9, 19}) {
+    const ScreenArea& band = bands[size_t(208 + k)];
+    for (int y = CellsTop; y < CellsTop + 80; ++y) {
+      int w = (y - CellsTop) / 4, dy = (y - CellsTop) % 4;
+      for (int x = BandX1; x <= BandX2; ++x) {
+        if (isBorder(x, 0)) continue;
+        uint8_t expected = w >= 19 - k ? new4.At(x, CellsTop + 4 * (w - 19 + k) + dy)
+                                       : old6.At(x, CellsTop + 4 * (w + k + 1) + dy);
+        ASSERT_EQ(band.At(x, y), expected) << "step " << k << " at (" << x << "," << y << ")";
+      }
+    }
+  }
+  // After every scroll-in, slide and bump the picture is exactly the new strip's.
+  for (size_t i : {103u, 163u, 183u, 187u, 207u, 227u, 231u}) {
+    ScreenArea expected = ReferenceBand(frames[i]);
+    EXPECT_TRUE(SameBand(bands[i], expected))
+        << "frame " << i << ": " << DescribeDifferences(bands[i], expected);
+  }
+  CloseScreen();
+}
+
+TEST_F(TaskSelectionTest, VerticalBumpMovesThePictureTwoRowsAndBack) {
+  MakeDatabase({{5, 3}});
+  std::vector<ScreenArea> bands;
+  onFrame = [&](size_t) { bands.push_back(CopyArea(BandX1, BandY1, BandX2, BandY2)); };
+  EXPECT_FALSE(RunSelection({KeyUp, KeyDown, KeyEsc}));
+  ASSERT_EQ(frames.size(), 8u);
+  for (const FrameState& f : frames) EXPECT_EQ(f.n, 5);
+  OpenScreen(5);
+  ScreenArea rest = ReferenceBand({5, 0, 0, 0});
+  // Two rows down (Up) and two rows up (Down), away from the frame's borders.
+  for (auto [frame, shift] : {std::pair{1, 2}, std::pair{5, -2}}) {
+    const ScreenArea& band = bands[size_t(frame)];
+    for (int y = CellsTop + 8; y < CellsTop + 72; ++y)
+      for (int x = CellsLeft + 8; x < CellsLeft + 88; ++x)
+        ASSERT_EQ(band.At(x, y), rest.At(x, y - 4 * shift))
+            << "frame " << frame << " (" << x << "," << y << ")";
+  }
+  EXPECT_TRUE(SameBand(bands[3], rest)) << DescribeDifferences(bands[3], rest);
+  EXPECT_TRUE(SameBand(bands[7], rest)) << DescribeDifferences(bands[7], rest);
+  CloseScreen();
+}
+
+TEST_F(TaskSelectionTest, FullListFillsTheStripToItsLastColumn) {
+  MakeDatabase({{3, 1024}});
+  // The last figure reaches the grid's last column.
+  FigureRecord last;
+  ReadFigure(3, 1023, last);
+  ASSERT_EQ(DbError, 0);
+  last.cells[0] = 0xFF, last.cells[1] = 0xFF, last.cells[2] = 0xF0;
+  WriteFigure(3, 1023, last);
+  ASSERT_EQ(DbError, 0);
+
+  OpenScreen(3);
+  for (int k = 0; k < 1024; k += (k < 1020 ? 73 : 1)) {
+    FigureRecord f;
+    ReadFigure(3, uint16_t(k), f);
+    for (int r = 0; r < 20; ++r)
+      for (int c = 0; c < 24; ++c) {
+        bool expected = c >= 2 && c < 22 && CellSet(f.cells, c - 2, r);
+        ASSERT_EQ(StripCell(24 * k + c, r), expected)
+            << "figure " << k << " column " << c << " row " << r;
+      }
+  }
+  EXPECT_TRUE(StripCell(StripColumns - 3, 0));
+  EXPECT_FALSE(StripCell(StripColumns - 2, 0));
+  EXPECT_FALSE(StripCell(StripColumns - 1, 0));
+  CloseScreen();
+
+  size_t endFrames = SIZE_MAX;
+  CaptureBands([&](size_t i) {
+    if (frames[i].listPos == 1023 && frames[i].frameColumn == 120 && frames[i].scroll == 24432 &&
+        endFrames == SIZE_MAX)
+      endFrames = i + 1;
+    return i + 1 == endFrames || i == endFrames;  // End's last step and the bump's first
+  });
+  EXPECT_FALSE(RunSelection({KeyEnd, KeyRight, KeyEsc}));
+  EXPECT_EQ(endFrames, size_t(24 * 1018 / 2));
+  ASSERT_EQ(frames.size(), endFrames + 2);
+  EXPECT_EQ(frames[endFrames].scroll, 24434);
+  ASSERT_EQ(captures.size(), 2u);
+  ExpectCapturesMatchRedraw(3);
+}
+
+TEST_F(TaskSelectionTest, EnterTakesTheSelectedFigureWithoutDrawingThePanelWhileKeysWait) {
+  MakeDatabase({{5, 3}});
+  ResetFileFaults();
+  EXPECT_TRUE(RunSelection({KeyRight, KeyRight, KeyEnter}));
+  EXPECT_EQ(CurrentListPos, 2);
+  EXPECT_EQ(CurrentFigure.cells, GrowFigure(25, SeedOf(5, 2)));
+  EXPECT_EQ(CurrentFigure.pieceCount, 5);
+  // Three reads for the strip and one for Enter: the panel never ran.
+  EXPECT_EQ(FileCallCount(FileCall::Read), 4);
+  EXPECT_EQ(frames.size(), 24u);
+}
+
+TEST_F(TaskSelectionTest, ReadFailuresAskTheRetryQuestion) {
+  struct Case {
+    const char* name;
+    int failingRead;  // 1..3 load the strip, 4 is the first read of Enter
+    std::vector<KeyCode> keys;
+    bool result;
+    uint16_t listPos;
+    int reads;
+    bool keyLeft;  // a key is still waiting afterwards
+  };
+  const Case cases[] = {
+      {"Enter, retried", 4, {KeyEnter, KeyEnter}, true, 0, 5, false},
+      {"Enter, given up, screen goes on",
+       4,
+       {KeyEnter, KeyEsc, KeyRight, KeyEnter},
+       true,
+       1,
+       5,
+       false},
+      {"load, retried", 2, {KeyEnter, KeyEsc}, false, 0, 4, false},
+      {"load, middle figure given up", 2, {KeyEsc, KeyEnter}, true, 0, 4, false},
+      {"load, last figure given up", 3, {KeyEsc, KeyRight}, false, 0, 3, true},
+  };
+  MakeDatabase({{5, 3}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetFileFaults();
+    InjectFileFault(FileCall::Read, c.failingRead, FileFault::Fail);
+    EXPECT_EQ(RunSelection(c.keys), c.result);
+    EXPECT_EQ(CurrentListPos, c.listPos);
+    EXPECT_EQ(FileCallCount(FileCall::Read), c.reads);
+    EXPECT_EQ(KeyWaiting(), c.keyLeft);
+    HeadlessClearKeys();
+    ClearKeyBuffer();
+  }
+}
+
+TEST_F(TaskSelectionTest, GivenUpFigureLeavesItsThumbnailEmpty) {
+  MakeDatabase({{5, 3}});
+  InjectFileFault(FileCall::Read, 2, FileFault::Fail);
+  CaptureBands([](size_t i) { return i == 11; });
+  EXPECT_FALSE(RunSelection({KeyEsc, KeyRight, KeyEsc}));
+  ASSERT_EQ(captures.size(), 1u);
+  ScreenArea withGap = captures[0].band;
+  // The redraw with figure 1 read normally differs exactly in figure 1's filled cells.
+  OpenScreen(5);
+  ScreenArea full = ReferenceBand(captures[0].state);
+  CellBitmap cells = GrowFigure(25, SeedOf(5, 1));
+  for (int r = 0; r < 20; ++r)
+    for (int c = 0; c < 20; ++c) {
+      int x = CellsLeft + 4 * (24 + 2 + c) + 1, y = CellsTop + 4 * r + 1;
+      EXPECT_EQ(withGap.At(x, y) != full.At(x, y), CellSet(cells, c, r)) << c << "," << r;
+    }
+  CloseScreen();
+}
+
+TEST_F(TaskSelectionTest, FailedSwitchKeepsTheOldStrip) {
+  struct Case {
+    const char* name;
+    std::vector<int> failingReads;  // 1..3 the first strip, 4..6 the new one, 7..9 the old again
+    std::vector<KeyCode> keys;
+    bool keyLeft;
+  };
+  const Case cases[] = {
+      {"new strip fails", {6}, {KeyRight, KeyUp, KeyEsc, KeyEsc}, false},
+      {"old strip fails too", {6, 9}, {KeyRight, KeyUp, KeyEsc, KeyEsc, KeyRight}, true},
+  };
+  MakeDatabase({{4, 3}, {6, 3}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetFileFaults();
+    for (int nth : c.failingReads) InjectFileFault(FileCall::Read, nth, FileFault::Fail);
+    EXPECT_FALSE(RunSelection(c.keys));
+    EXPECT_EQ(frames.size(), 12u) << "only the slide of Right, no scroll-in";
+    EXPECT_EQ(Selection.n, 4);
+    EXPECT_EQ(CurrentListPos, 1);
+    EXPECT_EQ(Selection.slot, 1);
+    EXPECT_EQ(FileCallCount(FileCall::Read), 9);
+    EXPECT_EQ(KeyWaiting(), c.keyLeft);
+    HeadlessClearKeys();
+    ClearKeyBuffer();
+  }
+}
+
+TEST_F(TaskSelectionTest, NoFiguresAtAllShowsTheMessage) {
+  OpenDatabase();
+  ASSERT_EQ(DbError, 0);
+  // A damaged file for five pieces and no other figure file: nothing to offer.
+  ASSERT_TRUE(WriteFileBytes(DatabaseDir + FigureFileName(5), std::vector<uint8_t>(32, 'X')));
+  ASSERT_TRUE(FileDelete(DatabaseDir + FigureFileName(12)));
+  OpenDatabase();
+  ASSERT_EQ(DbError, 0);
+  for (uint8_t n = 2; n <= 12; ++n) ASSERT_EQ(ListCount(n), 0);
+  EXPECT_FALSE(RunSelection({KeyEnter, KeyRight}));
+  EXPECT_TRUE(frames.empty());
+  EXPECT_TRUE(KeyWaiting()) << "the message took one key";
+}
+
+}  // namespace
