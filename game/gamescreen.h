@@ -1,7 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "puzzle/bitmap.h"
 
 enum GameMode : uint8_t { Solve = 0, Compose = 1 };
 
 void GameScreen(GameMode mode);
+
+// Texts of the info panel: Font8x8 (selected with height 8), one character every 6 pixels.
+void DrawNarrowText(int16_t x, int16_t y, std::string_view text);
+// A figure in the thumbnail panel, one 5 x 5 picture per cell.
+void DrawThumbnail(const CellBitmap& bitmap);

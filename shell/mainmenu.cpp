@@ -1,1 +1,61 @@
-// to be written
+#include "game/gamescreen.h"
+#include "platform/graph.h"
+#include "players/playersscreen.h"
+#include "select/taskselection.h"
+#include "shell/program.h"
+#include "ui/image.h"
+#include "ui/palette.h"
+#include "ui/window.h"
+
+namespace {
+
+// Result codes of the four entries, top to bottom; Esc gives 1 as well.
+enum : int16_t { EndProgram = 1, ChangePlayer = 2, ComposeTask = 3, SolveTask = 4 };
+
+int16_t RunMenu() {
+  // The window only carries the buttons; the menu covers the whole screen around it.
+  OpenWindow(10, 10, 50, 50, "");
+  SetViewPort(10, 10, 629, 469, false);
+  for (int j = 0; j < 5; ++j) {
+    for (int i = 0; i < 4; ++i)
+      DrawImage(int16_t(160 * i - 10), int16_t(96 * j - 10), BACKGRND, 255);
+  }
+  SetColor(0);
+  Line(-10, 469, 629, 469);
+  Line(629, -10, 629, 469);
+  for (int i = 0; i < 4; ++i) {
+    SetFillStyle(SolidFill, 2);
+    Bar(38, 86 + 80 * i, 580, 132 + 80 * i);
+    SetColor(0);
+    Rectangle(37, 85 + 80 * i, 581, 133 + 80 * i);
+    AddButton(45, int16_t(93 + 80 * i), 529, 33, ImagePointer(ImageId(MM01ICON + i)), "",
+              int16_t(SolveTask - i), false);
+  }
+  FadeIn(ProgramPalette);
+  const int16_t result = RunDialog();
+  FadeOut();
+  CloseWindow();
+  return result;
+}
+
+}  // namespace
+
+void MainMenu() {
+  for (;;) {
+    switch (RunMenu()) {
+      case SolveTask:
+        if (TaskSelection()) GameScreen(Solve);
+        break;
+      case ComposeTask:
+        GameScreen(Compose);
+        break;
+      case ChangePlayer:
+        PlayersScreen();
+        break;
+      case EndProgram:
+        return;
+      default:
+        break;
+    }
+  }
+}

@@ -1,0 +1,101 @@
+// Composing: the thumbnail that follows the board, and storing the new figure.
+#include <string>
+
+#include "db/database.h"
+#include "db/figures.h"
+#include "db/players.h"
+#include "game/gameflow.h"
+#include "game/gamescreen.h"
+#include "game/retry.h"
+#include "platform/cp866.h"
+#include "puzzle/board.h"
+#include "puzzle/figure.h"
+#include "ui/boxes.h"
+
+namespace {
+
+void ForEachPieceInUse(void (*action)(uint8_t piece)) {
+  for (int p = 0; p < PieceCount; ++p) {
+    if (Pieces[p].inUse) action(uint8_t(p));
+  }
+}
+
+// A floating piece over another would cancel the shared cells out of the figure, which
+// could then never be solved.
+bool CurrentPieceOverlaps() { return CurrentPiece != NoPiece && !PieceFits(CurrentPiece); }
+
+// The figure is a duplicate when a stored one of equal IQ equals one of its eight
+// variants. A read the player gave up proves nothing either way; nothing is stored then.
+enum class Search { Unique, Duplicate, Abandoned };
+
+Search FindDuplicate(uint8_t n, uint16_t rating) {
+  uint16_t first = 0, count = 0;
+  FindIQ(n, rating, first, count);
+  if (count == 0) return Search::Unique;
+  BuildFigureVariants();
+  const std::string fileName = FigureFileName(n);
+  for (uint16_t k = first; k < first + count; ++k) {
+    FigureRecord candidate{};
+    if (!WithRetry(fileName, [&] { ReadFigure(n, k, candidate); })) return Search::Abandoned;
+    for (const CellBitmap& variant : FigureVariants.variant) {
+      if (SameBitmap(candidate.cells, variant)) return Search::Duplicate;
+    }
+  }
+  return Search::Unique;
+}
+
+void StoreFigure() {
+  const uint8_t n = PiecesOnBoard;
+  TogglePieceCells(CurrentPiece);
+  ForEachPieceInUse([](uint8_t p) { DrawPiece(p, Lift); });
+  CentreFigure();
+  ForEachPieceInUse([](uint8_t p) { DrawPiece(p, PutDown); });
+  DrawThumbnail(Board);
+  const uint16_t rating = FigureIq(n, Board);
+
+  const Search search = FindDuplicate(n, rating);
+  if (search == Search::Abandoned) return;
+  if (search == Search::Duplicate) {
+    MessageBox("\r\x03К сожалению, в базе данных\r\x03уже есть фигура равная этой\r\r"_866, nullptr,
+               "\r Продолжить \r\r"_866);
+    return;
+  }
+
+  FigureRecord& f = CurrentFigure;
+  f = FigureRecord{};
+  f.cells = Board;
+  f.pieceCount = n;
+  for (int p = 0; p < PieceCount; ++p) f.solution[p] = EncodePlacement(PieceId(p));
+  f.author.Set(CurrentPlayer.name.Str());
+  f.iq = rating;
+  if (!WithRetry(FigureFileName(n), [&f] { AppendFigure(f); })) return;
+
+  SetSolvedFlag(CurrentPlayer, n, uint16_t(ListCount(n) - 1));
+  WithRetry(PlayersFileName, [] { SavePlayer(CurrentPlayer); });
+}
+
+}  // namespace
+
+void RefreshThumbnail() {
+  if (CurrentPiece == NoPiece) return DrawThumbnail(Board);
+  TogglePieceCells(CurrentPiece);
+  DrawThumbnail(Board);
+  TogglePieceCells(CurrentPiece);
+}
+
+bool LeaveCompose() {
+  if (!ConfirmBox("\x03Вы хотите вернуться в главное меню ?"_866, nullptr, nullptr, "\x03Да"_866,
+                  "\x03Нет"_866)) {
+    return false;
+  }
+  if (PiecesOnBoard > 1 && ConfirmBox("\x03Сохранить новую фигуру в базе данных ?"_866, nullptr,
+                                      nullptr, "\x03Да"_866, "\x03Нет"_866)) {
+    if (CurrentPieceOverlaps()) {
+      MessageBox("\r\x03Эту фигуру нельзя сохранить:\r\x03текущая деталь лежит на другой.\r\r"_866,
+                 nullptr, "\r Продолжить \r\r"_866);
+      return false;  // back to the board, where the piece can be moved off
+    }
+    StoreFigure();
+  }
+  return true;
+}

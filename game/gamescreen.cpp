@@ -1,0 +1,282 @@
+#include "game/gamescreen.h"
+
+#include <new>
+
+#include "db/figures.h"
+#include "game/clock.h"
+#include "game/gameflow.h"
+#include "game/piecelist.h"
+#include "platform/cp866.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "puzzle/board.h"
+#include "ui/image.h"
+#include "ui/palette.h"
+#include "ui/strings.h"
+#include "ui/text.h"
+
+namespace {
+
+inline constexpr int GridSize = 20;
+
+// Raised panels have their light edge top and left, sunken wells bottom and right.
+void Bevel(int x1, int y1, int x2, int y2, int topLeft, int bottomRight) {
+  SetColor(topLeft);
+  Line(x1, y1, x2, y1);
+  Line(x1, y1, x1, y2);
+  SetColor(bottomRight);
+  Line(x1, y2, x2, y2);
+  Line(x2, y1, x2, y2);
+}
+
+void RaisedPanel(int x1, int y1, int x2, int y2) { Bevel(x1, y1, x2, y2, 3, 1); }
+void SunkenWell(int x1, int y1, int x2, int y2) { Bevel(x1, y1, x2, y2, 1, 3); }
+
+void BlackWell(int x1, int y1, int x2, int y2) {
+  SunkenWell(x1, y1, x2, y2);
+  SetFillStyle(SolidFill, 0);
+  Bar(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
+}
+
+void DrawPanels() {
+  SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
+  ClearViewPort();
+  SetFillStyle(SolidFill, 2);
+  Bar(0, 0, 638, 479);
+
+  RaisedPanel(0, 0, 109, 62);
+  DrawImage(3, 7, VERSION, 255);
+  RaisedPanel(110, 0, 524, 62);
+  DrawImage(125, 7, TITLE, 255);
+
+  RaisedPanel(0, 63, 109, 172);
+  SetColor(1);
+  Rectangle(3, 66, 105, 168);
+  SetColor(3);
+  Rectangle(4, 67, 106, 169);
+
+  RaisedPanel(0, 173, 109, 479);
+  BlackWell(3, 177, 106, 267);
+
+  RaisedPanel(110, 63, 524, 479);
+  BlackWell(113, 66, 521, 474);
+  for (int j = 0; j <= GridSize; ++j) {
+    for (int i = 0; i <= GridSize; ++i) {
+      PutPixel(BoardLeft + CellSize * i, BoardTop + CellSize * j, 3);
+    }
+  }
+}
+
+std::string TimeText(uint16_t seconds) {
+  std::string text = NumberToText(seconds / 60, 2, 0);
+  text += "мин "_866;
+  text += NumberToText(seconds % 60, 2, 0);
+  text += "сек"_866;
+  return PadLeft(text, 11);
+}
+
+void DrawFigurePanel() {
+  const FigureRecord& f = CurrentFigure;
+  SetFont(Font8x8, 8);
+  DrawNarrowText(10, 180, "Автор:"_866);
+  DrawNarrowText(28, 189, PadLeft(f.author.Str(), 12));
+  DrawNarrowText(28, 198, std::string("IQ:      ") + NumberToText(f.iq, 3, 0));
+  const BestResult& best = f.results[0];
+  if (best.seconds > 0) {
+    DrawNarrowText(10, 216, "Лучшее время:"_866);
+    DrawNarrowText(28, 225, PadLeft(best.name.Str(), 12));
+    DrawNarrowText(34, 234, TimeText(best.seconds));
+  }
+  SetFont(Font8x14, 14);
+  DrawClock();
+  DrawThumbnail(f.cells);
+  DrawFigureOutline(f.cells);
+}
+
+void MakeCurrent(PieceId piece) {
+  CurrentPiece = piece;
+  ++PiecesOnBoard;
+  Pieces[piece].inUse = 1;
+  ShapePiece(piece);
+  DrawPiece(piece, Float);
+}
+
+// The next piece in use after the current one, stepping by +1 or -1 with wrapping.
+PieceId NeighbourInUse(int direction) {
+  for (int k = 1; k < PieceCount; ++k) {
+    const int q = (CurrentPiece + direction * k + PieceCount) % PieceCount;
+    if (Pieces[q].inUse) return PieceId(q);
+  }
+  return CurrentPiece;
+}
+
+void SwitchPiece(int direction) {
+  if (CurrentPiece == NoPiece || PiecesOnBoard < 2 || !PieceFits(CurrentPiece)) return;
+  DrawPiece(CurrentPiece, PutDown);
+  CurrentPiece = NeighbourInUse(direction);
+  DrawPiece(CurrentPiece, Lift);
+  DrawPiece(CurrentPiece, Float);
+}
+
+void TurnOrFlip(KeyCode key) {
+  if (CurrentPiece == NoPiece) return;
+  PieceState& p = Pieces[CurrentPiece];
+  RestoreUnderPiece(CurrentPiece);
+  if (key == KeyHome) p.rotation = TurnLeft(p.rotation);
+  if (key == KeyPgUp) p.rotation = TurnRight(p.rotation);
+  if (key == KeyEnd) p.flip = Flip(p.flip);
+  ShapePiece(CurrentPiece);
+  DrawPiece(CurrentPiece, Float);
+}
+
+void Move(int dx, int dy) {
+  if (CurrentPiece == NoPiece) return;
+  PieceState& p = Pieces[CurrentPiece];
+  const int x = p.x + dx, y = p.y + dy;
+  if (x < 0 || y < 0 || x + p.width > GridSize || y + p.height > GridSize) return;
+  RestoreUnderPiece(CurrentPiece);
+  p.x = uint8_t(x);
+  p.y = uint8_t(y);
+  DrawPiece(CurrentPiece, Float);
+}
+
+void TakePiece() {
+  const bool hasCurrent = CurrentPiece != NoPiece;
+  if (hasCurrent && (PieceList.count == 0 || !PieceFits(CurrentPiece))) return;
+  const uint8_t previous = CurrentPiece;
+  DrawPiece(previous, PutDown);
+  const uint8_t chosen = ChoosePiece();
+  if (chosen != NoPiece) {
+    MakeCurrent(chosen);
+  } else if (previous != NoPiece) {
+    DrawPiece(previous, Lift);
+    DrawPiece(previous, Float);
+  }
+}
+
+void ReturnCurrentPiece() {
+  if (CurrentPiece == NoPiece) return;
+  const PieceId p = CurrentPiece;
+  --PiecesOnBoard;
+  Pieces[p].inUse = 0;
+  RestoreUnderPiece(p);
+  const PieceId q = NeighbourInUse(-1);
+  ReturnPiece(p);
+  if (q != p) {
+    CurrentPiece = q;
+    DrawPiece(q, Lift);
+    DrawPiece(q, Float);
+    return;
+  }
+  // That was the last piece on the board: offer the list at once.
+  const uint8_t chosen = ChoosePiece();
+  CurrentPiece = NoPiece;
+  if (chosen != NoPiece) MakeCurrent(chosen);
+}
+
+bool ActOnKey(GameMode mode, KeyCode key) {
+  switch (key) {
+    case KeyTab:
+      SwitchPiece(+1);
+      break;
+    case KeyShiftTab:
+      SwitchPiece(-1);
+      break;
+    case KeyHome:
+    case KeyPgUp:
+    case KeyEnd:
+      TurnOrFlip(key);
+      break;
+    case KeyUp:
+      Move(0, -1);
+      break;
+    case KeyDown:
+      Move(0, +1);
+      break;
+    case KeyLeft:
+      Move(-1, 0);
+      break;
+    case KeyRight:
+      Move(+1, 0);
+      break;
+    case KeyInsert:
+      TakePiece();
+      break;
+    case KeyDelete:
+      ReturnCurrentPiece();
+      break;
+    case KeyEsc:
+      return mode == Solve ? GiveUp() : LeaveCompose();
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DrawNarrowText(int16_t x, int16_t y, std::string_view text) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    DrawText(int16_t(x + 6 * k), y, text.substr(k, 1), Font8x8, 14, 0);
+  }
+}
+
+void DrawThumbnail(const CellBitmap& bitmap) {
+  for (int j = 0; j < GridSize; ++j) {
+    for (int i = 0; i < GridSize; ++i) {
+      DrawImage(int16_t(5 + 5 * i), int16_t(68 + 5 * j), CellSet(bitmap, i, j) ? SQRFL : SQREM, 0);
+    }
+  }
+}
+
+void GameScreen(GameMode mode) {
+  Board = CellBitmap{};
+  PiecesOnBoard = 0;
+  for (PieceState& p : Pieces) p = PieceState{};
+  if (mode == Compose) CurrentFigure = FigureRecord{};
+
+  uint8_t* buffers = new (std::nothrow) uint8_t[PieceCount * BackgroundBufferSize];
+  if (buffers == nullptr) return;
+  for (int p = 0; p < PieceCount; ++p) Pieces[p].background = buffers + p * BackgroundBufferSize;
+
+  DrawPanels();
+  if (mode == Solve) {
+    DrawFigurePanel();
+  } else {
+    DrawThumbnail(Board);
+  }
+  InitPieceList();
+  DrawPieceList();
+  ShadePieceList();
+  bool quit = false;
+  CurrentPiece = NoPiece;
+  FadeIn(ProgramPalette);
+  StartClock();
+
+  while (!quit) {
+    if (mode == Solve) {
+      while (!quit && !KeyWaiting()) {
+        UpdateClock();
+        if (ElapsedSeconds > BreakSeconds) {
+          ShowBreakReminder();
+          quit = true;
+        }
+      }
+      // After the reminder the game is over: keys typed meanwhile are not played.
+      if (quit) break;
+    }
+    const KeyCode key = KeyWaiting() ? ReadKeyCode() : 0;
+    quit = ActOnKey(mode, key);
+    if (quit) break;
+    if (mode == Compose) {
+      RefreshThumbnail();
+    } else if (PiecesOnBoard > 0 && FigureSolved()) {
+      RunSuccessSequence();
+      quit = true;
+    }
+  }
+
+  for (PieceState& p : Pieces) p.background = nullptr;
+  delete[] buffers;
+  FadeOut();
+}

@@ -1,0 +1,38 @@
+// The column of pieces right of the board: the pieces that are not on it, in index order,
+// shown as a scrolling strip of pictures with a frame around the selected one.
+#pragma once
+
+#include <cstdint>
+
+#include "puzzle/pieces.h"
+#include "ui/image.h"
+
+// Each piece as five 80 x 15 strips, top to bottom.
+extern const ImageId PieceStrips[12][5];
+
+struct PieceListState {
+  uint8_t count;       // N: pieces in the list
+  uint8_t pieces[12];  // in increasing order; entries from count on are unused
+  // The strip column: 0 is the top cap, 5k + 1 .. 5k + 5 show pieces[k], all after 5N SB00.
+  ImageId strips[62];
+  uint8_t selected;  // S: position of the selected piece
+  uint8_t top;       // T: position of the first piece in view
+  uint8_t offset;    // O: strip shown in the first screen row
+  uint8_t frameRow;  // F: screen row of the framed piece's first strip
+};
+extern PieceListState PieceList;
+
+// Screen geometry of the column.
+inline constexpr int16_t PieceListLeft = 525;
+inline constexpr int16_t PieceStripLeft = 542;
+inline constexpr int16_t PieceStripTop = 52;
+inline constexpr int16_t PieceStripHeight = 15;
+
+void InitPieceList();
+void DrawPieceList();
+void ShadePieceList();
+void DrawPieceStrips();
+void DrawPieceFrame();
+// The list's own key loop: the chosen piece, taken out of the list, or NoPiece for Esc.
+uint8_t ChoosePiece();
+void ReturnPiece(PieceId piece);

@@ -1,0 +1,156 @@
+// The end of a game in solving mode: success with its records, and giving up.
+#include <cmath>
+
+#include "db/database.h"
+#include "db/figures.h"
+#include "db/players.h"
+#include "game/clock.h"
+#include "game/gameflow.h"
+#include "game/retry.h"
+#include "platform/cp866.h"
+#include "platform/frame.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "puzzle/board.h"
+#include "ui/boxes.h"
+#include "ui/image.h"
+#include "ui/palette.h"
+
+// Entries 8..11 of the success animation, red, green, blue on the 0..63 scale.
+const uint8_t GoldColours[4][3] = {{55, 31, 0}, {63, 47, 0}, {63, 63, 15}, {63, 63, 47}};
+
+namespace {
+
+inline constexpr int FadeSteps = 64;
+inline constexpr int ShimmerSteps = 63;
+
+const uint8_t* Gold(int entry) { return GoldColours[entry - 8]; }
+const uint8_t* Program(int entry) { return &ProgramPalette[3 * entry]; }
+
+// from + floor((to - from) * s / 64) for each component.
+void SetBlend(int entry, const uint8_t* from, const uint8_t* to, int s) {
+  int rgb[3];
+  for (int c = 0; c < 3; ++c) {
+    const int delta = (to[c] - from[c]) * s;
+    rgb[c] = from[c] + (delta >= 0 ? delta / 64 : -((-delta + 63) / 64));
+  }
+  SetRGBPalette(entry, rgb[0], rgb[1], rgb[2]);
+}
+
+void GlowGold() {
+  for (int k = 8; k <= 11; ++k) {
+    const uint8_t* p = Program(k - 4);
+    SetRGBPalette(k, p[0], p[1], p[2]);
+  }
+  // Redrawn through the bright red shift, the pieces now show entries 9..11, which hold
+  // the blues one shade lighter; only those three entries are animated from here on.
+  for (int piece = 0; piece < PieceCount; ++piece) {
+    const PieceState& p = Pieces[piece];
+    if (!p.inUse) continue;
+    for (const PieceCell& c : p.cells) {
+      DrawImage(int16_t(BoardLeft + CellSize * (p.x + c.dx)),
+                int16_t(BoardTop + CellSize * (p.y + c.dy)), c.picture, 0, TransformToBrightRed);
+    }
+  }
+  for (int s = 1; s <= FadeSteps; ++s) {
+    for (int k = 9; k <= 11; ++k) SetBlend(k, Program(k - 4), Gold(k), s);
+    WaitRetrace();
+  }
+  // Each colour swings towards the gold below it and back, until a key is waiting; the
+  // running phase ends at the key, and the other one still takes one step.
+  do {
+    int s = 1;
+    do {
+      for (int k = 9; k <= 11; ++k) SetBlend(k, Gold(k), Gold(k - 1), s);
+      WaitRetrace();
+    } while (++s <= ShimmerSteps && !KeyWaiting());
+    s = 1;
+    do {
+      for (int k = 9; k <= 11; ++k) SetBlend(k, Gold(k - 1), Gold(k), s);
+      WaitRetrace();
+    } while (++s <= ShimmerSteps && !KeyWaiting());
+  } while (!KeyWaiting());
+  ReadKeyCode();
+}
+
+// The rating a first solve earns: the figure's IQ, less for every second of the hour.
+uint16_t SolveRating(uint16_t figureIq, uint16_t seconds) {
+  return uint16_t(std::lround(std::fabs(figureIq * (1.0 - seconds / 3600.0))));
+}
+
+void RecordFirstSolve(uint8_t n, uint16_t recordNo, uint16_t seconds) {
+  SetSolvedFlag(CurrentPlayer, n, recordNo);
+  const uint16_t f = CurrentFigure.iq;
+  const uint16_t j = SolveRating(f, seconds);
+  const uint16_t r = CurrentPlayer.iq;
+  if (j > r) CurrentPlayer.iq = uint16_t(r + uint16_t(uint16_t(j - r) * f) / j);
+  WithRetry(PlayersFileName, [] { SavePlayer(CurrentPlayer); });
+}
+
+// A new time enters the ten best when it beats the tenth; equal times stay behind.
+bool EnterBestResult(BestResult (&results)[10], const Name12& player, uint16_t seconds) {
+  if (results[9].seconds != 0 && seconds >= results[9].seconds) return false;
+  Name12 name;
+  name.Set(player.Str());
+  results[9] = BestResult{name, seconds};
+  for (int u = 8; u >= 0; --u) {
+    if (results[u].seconds != 0 && results[u].seconds <= seconds) break;
+    results[u + 1] = results[u];
+    results[u] = BestResult{name, seconds};
+  }
+  return true;
+}
+
+void ShowAnswer() {
+  MessageBox(
+      "\r\x03Правильный ответ будет показан\r\x03Вам только на 5 секунд.\r\r"
+      "\x03Развивайте зрительную память!"_866,
+      nullptr, "\r Продолжить \r\r"_866);
+  for (int p = 0; p < PieceCount; ++p) {
+    if (Pieces[p].inUse) DrawPiece(uint8_t(p), Lift);
+  }
+  for (int p = 0; p < PieceCount; ++p) {
+    const PiecePlacement word = CurrentFigure.solution[p];
+    if (word == NoPlacement) continue;
+    DecodePlacement(word, PieceId(p));
+    ShapePiece(PieceId(p));
+    DrawPiece(uint8_t(p), Answer);
+  }
+  StartClock();
+  ClockText = ZeroClockText;
+  while (ElapsedSeconds < 5) {
+    UpdateClock();
+    // A key typed meanwhile stays waiting for the next screen; the test only lets the
+    // display and the tests see the answer while it lasts.
+    KeyWaiting();
+    WaitRetrace();
+  }
+}
+
+}  // namespace
+
+void RunSuccessSequence() {
+  DrawPiece(CurrentPiece, PutDown);
+  GlowGold();
+
+  const uint8_t n = CurrentFigure.pieceCount;
+  const uint16_t t = ElapsedSeconds;
+  const uint16_t recordNo = ListRecNo(n, CurrentListPos);
+  if (!SolvedFlag(CurrentPlayer, n, recordNo)) RecordFirstSolve(n, recordNo, t);
+
+  if (EnterBestResult(CurrentFigure.results, CurrentPlayer.name, t)) {
+    WithRetry(FigureFileName(PiecesOnBoard),
+              [n] { WriteFigure(n, CurrentListPos, CurrentFigure); });
+  }
+}
+
+bool GiveUp() {
+  const bool quit = ConfirmBox("\r\x03Вы хотите вернуться в главное меню ?"_866, nullptr, nullptr,
+                               "\x03Да,\r\x03я сдаюсь"_866, "\x03Нет,\r\x03 я еще подумаю "_866);
+  if (!quit) return false;
+  if (ConfirmBox("\r\x03Желаете увидеть правильный ответ ?"_866, nullptr, nullptr,
+                 "\x03Да,\r\x03очень"_866, "\x03Нет,\r\x03 я сам решу "_866)) {
+    ShowAnswer();
+  }
+  return true;
+}

@@ -1,0 +1,225 @@
+// The board's keys: taking, moving, turning, flipping, switching and returning pieces,
+// and what the screen shows of them.
+#include <gtest/gtest.h>
+
+#include "game/gamescreen.h"
+#include "game/piecelist.h"
+#include "platform/headless/headless.h"
+#include "platform/video.h"
+#include "puzzle/board.h"
+#include "tests/game/game_support.h"
+
+namespace {
+
+const Keys Take = {KeyInsert, KeyEnter};  // the list's selected piece onto the board
+
+// Takes pieces 0..count-1 in turn, each moved into its own 5 x 5 box.
+Keys LayOut(int count) {
+  Keys keys;
+  for (int p = 0; p < count; ++p) {
+    keys = keys + Take + PlaceKeys({5 * (p % 4), 5 * (p / 4), 0, 0});
+  }
+  return keys;
+}
+
+struct PieceAt {
+  int piece, x, y, rotation, flip;
+};
+
+struct KeyCase {
+  const char* name;
+  Keys keys;
+  int current;
+  std::vector<int> inUse;
+  std::vector<PieceAt> where;
+  std::vector<int> putDown;  // the pieces whose cells are in Board
+};
+
+using GameKeysTest = GameTest;
+
+TEST_F(GameKeysTest, BoardKeys) {
+  const KeyCase cases[] = {
+      {"Insert with no current piece opens the list", Take, 0, {0}, {{0, 0, 0, 0, 0}}, {}},
+      {"moves stop at the edges",
+       Take + Keys{KeyLeft, KeyUp} + Repeat(KeyRight, 20) + Repeat(KeyDown, 25),
+       0,
+       {0},
+       {{0, 15, 19, 0, 0}},
+       {}},
+      {"Home turns left, PgUp right, End flips",
+       Take + Keys{KeyHome, KeyHome, KeyPgUp, KeyEnd},
+       0,
+       {0},
+       {{0, 0, 0, 1, 4}},
+       {}},
+      {"turning at the right edge pulls the piece back",
+       Take + Keys{KeyHome} + Repeat(KeyRight, 19) + Keys{KeyHome},
+       0,
+       {0},
+       {{0, 15, 0, 2, 0}},
+       {}},
+      {"turning at the bottom edge pulls the piece up",
+       Take + Repeat(KeyDown, 17) + Keys{KeyPgUp},
+       0,
+       {0},
+       {{0, 0, 15, 3, 0}},
+       {}},
+      {"Tab with one piece does nothing",
+       Take + Keys{KeyRight, KeyTab, KeyShiftTab, KeyRight},
+       0,
+       {0},
+       {{0, 2, 0, 0, 0}},
+       {}},
+      {"Insert puts the current piece down", Take + Take, 1, {0, 1}, {{1, 0, 0, 0, 0}}, {0}},
+      {"Tab refuses an overlapping piece",
+       Take + Take + Keys{KeyTab, KeyShiftTab, KeyDown},
+       1,
+       {0, 1},
+       {{1, 0, 1, 0, 0}},
+       {0}},
+      {"Insert refuses an overlapping piece",
+       Take + Take + Keys{KeyInsert, KeyDown},
+       1,
+       {0, 1},
+       {{1, 0, 1, 0, 0}},
+       {0}},
+      {"Tab wraps from the highest piece to the lowest",
+       LayOut(3) + Keys{KeyTab},
+       0,
+       {0, 1, 2},
+       {},
+       {1, 2}},
+      {"Shift+Tab wraps from the lowest to the highest",
+       LayOut(3) + Keys{KeyTab, KeyShiftTab, KeyShiftTab},
+       1,
+       {0, 1, 2},
+       {},
+       {0, 2}},
+      {"Insert with an empty list does nothing",
+       LayOut(12) + Keys{KeyInsert, KeyLeft},
+       11,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+       {{11, 14, 10, 0, 0}},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"Esc in the list floats the piece again",
+       Take + Keys{KeyRight, KeyInsert, KeyEsc},
+       0,
+       {0},
+       {{0, 1, 0, 0, 0}},
+       {}},
+      {"Delete of the only piece, then Esc: an empty board",
+       Take + Keys{KeyDelete, KeyEsc},
+       NoPiece,
+       {},
+       {},
+       {}},
+      {"Delete of the only piece offers the list at once",
+       Take + Keys{KeyDelete, KeyEnter},
+       1,
+       {1},
+       {},
+       {}},
+      {"a piece comes back where it left the board",
+       Take + Keys{KeyHome, KeyEnd} + Repeat(KeyRight, 3) + Repeat(KeyDown, 2) +
+           Keys{KeyDelete, KeyHome, KeyEnter},
+       0,
+       {0},
+       {{0, 3, 2, 1, 4}},
+       {}},
+      {"Delete makes the previous piece current",
+       LayOut(3) + Keys{KeyShiftTab, KeyDelete},
+       0,
+       {0, 2},
+       {},
+       {2}},
+      {"Delete wraps to the highest piece",
+       LayOut(3) + Keys{KeyTab, KeyDelete},
+       2,
+       {1, 2},
+       {},
+       {1}},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayCompose(c.keys);
+    EXPECT_EQ(CurrentPiece, c.current);
+    EXPECT_EQ(PiecesInUse(), c.inUse);
+    for (const PieceAt& w : c.where) {
+      const PieceState& p = Pieces[w.piece];
+      EXPECT_EQ((std::vector<int>{p.x, p.y, p.rotation, p.flip}),
+                (std::vector<int>{w.x, w.y, w.rotation, w.flip}))
+          << "piece " << w.piece;
+    }
+    CellBitmap expected{};
+    for (int p : c.putDown) {
+      for (const PieceCell& cell : Pieces[p].cells)
+        SetCell(expected, Pieces[p].x + cell.dx, Pieces[p].y + cell.dy);
+    }
+    EXPECT_TRUE(SameBitmap(Board, expected));
+    ExpectConsistentBoard();
+  }
+}
+
+// What each look of a piece shows: blue ramp when it can be put down, red while it
+// overlaps, and the empty board again once it is gone.
+TEST_F(GameKeysTest, PieceLooks) {
+  PlayCompose(Take + Take);  // L floats over I, both at the top-left corner
+  const std::vector<int> overlap = CellColours(0, 0);
+  EXPECT_TRUE(Contains(overlap, 8, 11));
+  EXPECT_FALSE(Contains(overlap, 4, 7));
+  const std::vector<int> putDown = CellColours(4, 0);  // I's end, not under L
+  EXPECT_TRUE(Contains(putDown, 4, 7));
+  EXPECT_FALSE(Contains(putDown, 8, 11));
+
+  PlayCompose(Take + Take + Keys{KeyDown});
+  EXPECT_TRUE(Contains(CellColours(0, 1), 4, 7));
+  EXPECT_FALSE(Contains(CellColours(0, 1), 8, 11));
+}
+
+// Floating, lifting, putting down and restoring leave no trace on the board.
+TEST_F(GameKeysTest, PiecesLeaveNoTrace) {
+  struct Mode {
+    const char* name;
+    GameMode mode;
+  } modes[] = {{"compose", Compose}, {"solve", Solve}};
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.name);
+    auto play = [&](const Keys& keys) {
+      if (m.mode == Solve) {
+        LoadDefaultFigure();
+        PlaySolve(keys);
+      } else {
+        PlayCompose(keys);
+      }
+    };
+    play({});
+    const std::vector<uint8_t> empty = ScreenBlock(110, 63, 524, 479);
+    const std::vector<uint8_t> thumbnail = ScreenBlock(0, 63, 109, 172);
+    // Pieces over the figure and each other, switched, moved and returned one by one.
+    play(Take + Repeat(KeyRight, 6) + Repeat(KeyDown, 7) + Take + Repeat(KeyDown, 8) +
+         Repeat(KeyRight, 5) + Keys{KeyTab, KeyEnd, KeyHome, KeyDelete} + Repeat(KeyLeft, 3) +
+         Keys{KeyDelete, KeyEsc});
+    EXPECT_EQ(PiecesOnBoard, 0);
+    EXPECT_TRUE(ScreenBlock(110, 63, 524, 479) == empty) << "the board differs";
+    EXPECT_TRUE(ScreenBlock(0, 63, 109, 172) == thumbnail) << "the thumbnail differs";
+  }
+}
+
+// The thumbnail follows the board while composing, the floating piece included.
+TEST_F(GameKeysTest, ComposeThumbnailFollowsTheBoard) {
+  PlayCompose(Take + Repeat(KeyDown, 3) + Take + Keys{KeyRight, KeyDown});
+  for (int j = 0; j < 20; ++j) {
+    for (int i = 0; i < 20; ++i) {
+      bool filled = false;
+      for (int p : PiecesInUse()) {
+        for (const PieceCell& c : Pieces[p].cells)
+          filled |= Pieces[p].x + c.dx == i && Pieces[p].y + c.dy == j;
+      }
+      // SQRFL and SQREM differ, so one pixel inside the cell tells them apart.
+      const int x = 5 + 5 * i + 2, y = 68 + 5 * j + 2;
+      EXPECT_EQ(ScreenPixel(x, y) != ScreenPixel(5 + 2, 68 + 19 * 5 + 2), filled) << i << "," << j;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,393 @@
+// Solving: when a figure counts as solved, what a solve records in the files, the gold
+// animation, and giving up with or without the answer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "db/database.h"
+#include "db/figures.h"
+#include "db/players.h"
+#include "game/clock.h"
+#include "game/gamescreen.h"
+#include "game/retry.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+#include "platform/video.h"
+#include "puzzle/board.h"
+#include "puzzle/figure.h"
+#include "tests/game/game_support.h"
+
+namespace {
+
+constexpr int64_t Second = 1000000;
+const Keys Take = {KeyInsert, KeyEnter};
+
+uint16_t Word(const std::vector<uint8_t>& bytes, size_t at) {
+  return uint16_t(bytes[at] | bytes[at + 1] << 8);
+}
+
+// The player file's slot 0 and the solved flag of (n, record) in its tail.
+uint16_t SlotIq(const std::vector<uint8_t>& players) { return Word(players, 30 + 13); }
+bool FileFlag(const std::vector<uint8_t>& players, int n, int record) {
+  const size_t at = 220 + (30 + (n - 2) * 128 + record / 8 - 19);
+  return (players[at] & (0x80 >> (record % 8))) != 0;
+}
+
+Name12 NameOf(std::string_view text) {
+  Name12 name{};
+  name.Set(text);
+  return name;
+}
+
+struct Result {
+  std::string name;
+  int seconds;
+  bool operator==(const Result&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Result& r) {
+  return out << Cp866ToUtf8(r.name) << " " << r.seconds;
+}
+
+// The ten results of figure record 0 as the file holds them: 13-byte name, 16-bit time.
+std::vector<Result> FileResults(const std::vector<uint8_t>& figures) {
+  std::vector<Result> results;
+  for (int u = 0; u < 10; ++u) {
+    const size_t at = 32 + 100 + 15 * size_t(u);
+    const int length = figures[at];
+    if (length == 0 && Word(figures, at + 13) == 0) continue;
+    results.push_back(
+        {std::string(figures.begin() + long(at) + 1, figures.begin() + long(at) + 1 + length),
+         Word(figures, at + 13)});
+    for (size_t i = at + 1 + size_t(length); i < at + 13; ++i)
+      EXPECT_EQ(figures[i], 0) << "name padding";
+  }
+  return results;
+}
+
+const std::string Me(std::string_view("Тестер"_866));
+
+class SolveTest : public GameTest {
+ protected:
+  // Plays the keys on CurrentFigure; the clock reads `seconds` since the start when the
+  // last key comes, and one more key ends the gold animation.
+  void SolveAt(const Keys& keys, int seconds) {
+    HeadlessQueueKeys(Keys(keys.begin(), keys.end() - 1));
+    const int t = 12 * 3600 + seconds;
+    HeadlessQueueClock(2026, 3, 2, t / 3600, t / 60 % 60, t % 60);
+    HeadlessQueueWait(Second / 10);
+    HeadlessQueueKeys({keys.back(), KeyEnter});
+    GameScreen(Solve);
+    EXPECT_EQ(HeadlessQueuedItems(), 0u);
+    HeadlessClearKeys();
+  }
+
+  // A figure of two pieces, I and L in one row: stored as record 0 of the file for 2.
+  void StoreLineFigure() {
+    FigureRecord f{};
+    for (int x = 0; x < 9; ++x) SetCell(f.cells, x, 0);
+    SetCell(f.cells, 8, 1);
+    f.pieceCount = 2;
+    for (int p = 0; p < 12; ++p) f.solution[p] = NoPlacement;
+    f.solution[0] = 0;      // I at (0, 0)
+    f.solution[1] = 8 * 5;  // L at (5, 0)
+    f.author = NameOf("Автор"_866);
+    f.iq = FigureIq(2, f.cells);
+    AppendFigure(f);
+    ASSERT_EQ(DbError, 0);
+    ReadFigure(2, 0, CurrentFigure);
+    ASSERT_EQ(DbError, 0);
+    CurrentListPos = 0;
+  }
+};
+
+TEST_F(SolveTest, FirstSolveFromAFreshDatabase) {
+  LoadDefaultFigure();
+  const std::vector<uint8_t> before = File("PIC12.KDB");
+  SolveAt(SolveDefaultFigureKeys(), 100);
+
+  const std::vector<uint8_t> figures = File("PIC12.KDB");
+  ASSERT_EQ(figures.size(), 282u);
+  EXPECT_EQ(FileResults(figures), (std::vector<Result>{{Me, 100}}));
+  // Nothing but the results changed.
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 132, figures.begin()));
+
+  const std::vector<uint8_t> players = File("PLAYERS.KDB");
+  ASSERT_EQ(players.size(), 14410u);
+  EXPECT_EQ(players[30], Me.size());
+  EXPECT_EQ(std::string(players.begin() + 31, players.begin() + 31 + long(Me.size())), Me);
+  // J = round(240 * (1 - 100 / 3600)) = 233; 0 + (233 - 0) * 240 div 233 = 240.
+  EXPECT_EQ(SlotIq(players), 240);
+  EXPECT_TRUE(FileFlag(players, 12, 0));
+  EXPECT_EQ(int(CurrentPlayer.iq), 240);
+}
+
+TEST_F(SolveTest, RatingOfASolve) {
+  struct Case {
+    const char* name;
+    uint16_t iq;
+    bool solvedBefore;
+    int seconds;
+    uint16_t iqAfter;
+  } cases[] = {
+      {"first solve of a new player", 0, false, 100, 240},
+      // J = 120: 100 + (20 * 240) div 120
+      {"half an hour", 100, false, 1800, 140},
+      {"slower than the player's rating", 200, false, 1800, 200},
+      {"exactly an hour gives J = 0", 100, false, 3600, 100},
+      {"second solve changes nothing", 100, true, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadDefaultFigure();
+    CurrentPlayer = PlayerRecord{};
+    SelectPlayer(Me, CurrentPlayer);
+    CurrentPlayer.iq = c.iq;
+    std::memset(CurrentPlayer.solved, 0, sizeof CurrentPlayer.solved);
+    if (c.solvedBefore) SetSolvedFlag(CurrentPlayer, 12, 0);
+    SavePlayer(CurrentPlayer);
+    const std::vector<uint8_t> before = File("PLAYERS.KDB");
+    HeadlessSetClock(2026, 3, 2, 12, 0, 0);
+
+    SolveAt(SolveDefaultFigureKeys(), c.seconds);
+    EXPECT_EQ(int(CurrentPlayer.iq), c.iqAfter);
+    EXPECT_TRUE(SolvedFlag(CurrentPlayer, 12, 0));
+    const std::vector<uint8_t> players = File("PLAYERS.KDB");
+    EXPECT_EQ(SlotIq(players), c.iqAfter);
+    EXPECT_TRUE(FileFlag(players, 12, 0));
+    if (c.solvedBefore) {
+      EXPECT_EQ(players, before) << "a second solve wrote the player";
+    }
+    // Every solve enters the results while there is room.
+    EXPECT_EQ(FileResults(File("PIC12.KDB")).back().seconds >= 0, true);
+  }
+}
+
+TEST_F(SolveTest, BestResults) {
+  const std::string a(std::string_view("Аня"_866)), b(std::string_view("Боря"_866));
+  std::vector<Result> full;
+  for (int u = 1; u <= 10; ++u) full.push_back({b, 10 * u});
+  struct Case {
+    const char* name;
+    std::vector<Result> before;
+    int seconds;
+    std::vector<Result> after;
+    bool written;
+  } cases[] = {
+      {"an empty table", {}, 100, {{Me, 100}}, true},
+      {"an equal time goes after the earlier one",
+       {{a, 100}, {b, 200}},
+       100,
+       {{a, 100}, {Me, 100}, {b, 200}},
+       true},
+      {"a faster time goes first", {{a, 100}, {b, 200}}, 50, {{Me, 50}, {a, 100}, {b, 200}}, true},
+      {"a player may hold several entries", {{Me, 100}}, 60, {{Me, 60}, {Me, 100}}, true},
+      {"equal to the tenth: not entered", full, 100, full, false},
+      {"better than the tenth pushes it out", full, 95, {}, true},
+  };
+  cases[5].after = full;
+  cases[5].after.insert(cases[5].after.begin() + 9, Result{Me, 95});
+  cases[5].after.pop_back();
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadDefaultFigure();
+    for (BestResult& r : CurrentFigure.results) r = BestResult{};
+    for (size_t u = 0; u < c.before.size(); ++u) {
+      CurrentFigure.results[u] =
+          BestResult{NameOf(c.before[u].name), uint16_t(c.before[u].seconds)};
+    }
+    WriteFigure(12, 0, CurrentFigure);
+    ASSERT_EQ(DbError, 0);
+    const std::vector<uint8_t> before = File("PIC12.KDB");
+    HeadlessSetClock(2026, 3, 2, 12, 0, 0);
+    SolveAt(SolveDefaultFigureKeys(), c.seconds);
+    const std::vector<uint8_t> after = File("PIC12.KDB");
+    EXPECT_EQ(FileResults(after), c.after);
+    if (!c.written) {
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+// The test runs only when as many pieces are in use as the figure needs, and then compares
+// the covered cells: an extra piece or an overlap never counts.
+TEST_F(SolveTest, OnlyTheExactCoverSolves) {
+  StoreLineFigure();
+  struct Case {
+    const char* name;
+    Keys beforeLast;  // the figure's outline is covered after these, yet not solved
+    KeyCode last;     // this key makes the cover exact
+    int inUseAfter;
+  } cases[] = {
+      {"an extra piece lies outside the outline",
+       // X (piece 7) into the corner, then I at (0, 0) and L at (5, 0).
+       Keys{KeyInsert} + Repeat(KeyDown, 7) + Keys{KeyEnter} + Repeat(KeyRight, 10) +
+           Repeat(KeyDown, 10) + Keys{KeyInsert, KeyHome, KeyEnter} + Take + Repeat(KeyRight, 5) +
+           // Back to X (L and I go down on the way) and return it.
+           Keys{KeyShiftTab, KeyShiftTab},
+       KeyDelete, 2},
+      {"the floating piece overlaps the other", Take + Take + Repeat(KeyRight, 4), KeyRight, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(CurrentPlayer.solved, 0, sizeof CurrentPlayer.solved);
+    SavePlayer(CurrentPlayer);
+    const std::vector<uint8_t> players = File("PLAYERS.KDB");
+    ReadFigure(2, 0, CurrentFigure);
+    HeadlessSetClock(2026, 3, 2, 12, 0, 0);
+    // Had any earlier key solved the figure, the rest would be left unread.
+    SolveAt(c.beforeLast + Keys{c.last}, 42);
+    EXPECT_EQ(PiecesOnBoard, c.inUseAfter);
+    EXPECT_FALSE(Pieces[7].inUse);
+    const std::vector<uint8_t> figures = File("PIC02.KDB");
+    EXPECT_EQ(FileResults(figures).back(), (Result{Me, 42}));
+    EXPECT_NE(File("PLAYERS.KDB"), players);
+  }
+}
+
+TEST_F(SolveTest, GoldAnimationEndsAtAKeyThatIsIgnored) {
+  LoadDefaultFigure();
+  const std::string shot = dir.File("gold.png");
+  Keys keys = SolveDefaultFigureKeys();
+  HeadlessQueueKeys(keys);
+  HeadlessQueueWait(3 * Second);
+  HeadlessQueueShot(shot, "test");
+  // Esc would start giving up if the game read it; here it only ends the animation.
+  HeadlessQueueKeys({KeyEsc});
+  const uint64_t frames = HeadlessFrameCount();
+  GameScreen(Solve);
+  EXPECT_EQ(HeadlessQueuedItems(), 0u);
+  EXPECT_GE(HeadlessFrameCount() - frames, 64u + 3 * 60u);
+  EXPECT_EQ(FileResults(File("PIC12.KDB")).size(), 1u);
+
+  // The pieces were redrawn in the animated entries 9..11, which show gold: every one of
+  // them lies between G8 (55, 31, 0) and G11 (63, 63, 47).
+  Screenshot s;
+  ASSERT_TRUE(ReadScreenshot(shot, s));
+  int animated = 0;
+  for (int y = BoardTop + 20 * 7; y < BoardTop + 20 * 13; ++y) {
+    for (int x = BoardLeft + 20 * 5; x < BoardLeft + 20 * 15; ++x) {
+      const int c = ScreenPixel(x, y);
+      EXPECT_FALSE(c >= 4 && c <= 6) << "a piece kept its blue at " << x << "," << y;
+      if (c < 9 || c > 11) continue;
+      ++animated;
+      const uint32_t rgb = s.At(x, y);
+      EXPECT_GE(rgb >> 16, (55u * 255 + 31) / 63);
+      EXPECT_GE((rgb >> 8) & 0xFF, (31u * 255 + 31) / 63);
+      EXPECT_LE(rgb & 0xFF, (47u * 255 + 31) / 63);
+    }
+  }
+  EXPECT_GT(animated, 60 * 50);
+}
+
+TEST_F(SolveTest, GivingUp) {
+  LoadDefaultFigure();
+  const std::vector<uint8_t> players = File("PLAYERS.KDB"), figures = File("PIC12.KDB");
+
+  // "No, I'll think some more": the game goes on and takes a piece.
+  HeadlessQueueKeys({KeyEsc, KeyTab, KeyEnter, KeyInsert, KeyEnter, KeyEsc, KeyEnter, KeyEsc});
+  GameScreen(Solve);
+  EXPECT_EQ(HeadlessQueuedItems(), 0u);
+  EXPECT_EQ(PiecesInUse(), (std::vector<int>{0}));
+  HeadlessClearKeys();
+
+  // Giving up without the answer ends at once.
+  HeadlessQueueKeys({KeyEsc, KeyEnter, KeyTab, KeyEnter, KeyEnter});
+  GameScreen(Solve);
+  EXPECT_EQ(HeadlessQueuedItems(), 1u);
+  HeadlessClearKeys();
+  EXPECT_EQ(File("PLAYERS.KDB"), players);
+  EXPECT_EQ(File("PIC12.KDB"), figures);
+}
+
+// The answer: the player's pieces are lifted, only the pieces of the stored solution are
+// shown, for five seconds on the clock; nothing is recorded.
+TEST_F(SolveTest, TheAnswerForFiveSeconds) {
+  StoreLineFigure();
+  const std::vector<uint8_t> players = File("PLAYERS.KDB"), figures = File("PIC02.KDB");
+  const std::string shot = dir.File("answer.png");
+  // X goes into the corner, I sits where the answer has nothing.
+  HeadlessQueueKeys(Keys{KeyInsert} + Repeat(KeyDown, 7) + Keys{KeyEnter} + Repeat(KeyRight, 10) +
+                    Repeat(KeyDown, 10) + Keys{KeyInsert, KeyHome, KeyEnter} + Repeat(KeyDown, 5) +
+                    Keys{KeyEsc, KeyEnter, KeyEnter, KeyEnter});
+  HeadlessQueueWait(2 * Second);
+  HeadlessQueueShot(shot, "test");
+  const int64_t start = HeadlessNow();
+  GameScreen(Solve);
+  EXPECT_EQ(HeadlessQueuedItems(), 0u);
+  EXPECT_EQ(ElapsedSeconds, 5);
+  EXPECT_GE(HeadlessNow() - start, 4 * Second);
+  EXPECT_LT(HeadlessNow() - start, 7 * Second);
+  EXPECT_EQ(File("PLAYERS.KDB"), players);
+  EXPECT_EQ(File("PIC02.KDB"), figures);
+
+  Screenshot s;
+  ASSERT_TRUE(ReadScreenshot(shot, s));
+  auto cellIsEmpty = [&](int i, int j) {
+    for (int y = 1; y < 20; ++y) {
+      for (int x = 1; x < 20; ++x) {
+        if (s.At(BoardLeft + 20 * i + x, BoardTop + 20 * j + y) != 0) return false;
+      }
+    }
+    return true;
+  };
+  for (int j = 0; j < 20; ++j) {
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_EQ(cellIsEmpty(i, j), !CellSet(CurrentFigure.cells, i, j)) << i << "," << j;
+    }
+  }
+}
+
+TEST_F(SolveTest, RetryQuestionText) {
+  struct Case {
+    int16_t code;
+    const char* file;
+    std::string text;
+  } cases[] = {
+      {-1, "PLAYERS.KDB", std::string("\r\x03Ошибка открытия файла PLAYERS.KDB\r\r"_866)},
+      {-5, "PIC07.KDB", std::string("\r\x03Ошибка записи в файл PIC07.KDB\r\r"_866)},
+      {-206, "PIC07.KDB", std::string("\r\x03Нет места на диске\r\r"_866)},
+  };
+  for (const Case& c : cases) {
+    DbError = c.code;
+    EXPECT_EQ(RetryQuestionText(c.file), c.text);
+  }
+  DbError = 0;
+}
+
+// A failed write asks; "Повтор" runs it again, "Отмена" goes on without it.
+TEST_F(SolveTest, FailedWritesAreRetriedOrGivenUp) {
+  struct Case {
+    const char* name;
+    KeyCode answer;  // to the question about the players file
+    bool playerSaved;
+  } cases[] = {{"retry", KeyEnter, true}, {"cancel", KeyEsc, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadDefaultFigure();
+    CurrentPlayer = PlayerRecord{};
+    SelectPlayer(Me, CurrentPlayer);
+    std::memset(CurrentPlayer.solved, 0, sizeof CurrentPlayer.solved);
+    const std::vector<uint8_t> players = File("PLAYERS.KDB");
+    HeadlessSetClock(2026, 3, 2, 12, 0, 0);
+    ResetFileFaults();
+    InjectFileFault(FileCall::Open, 1, FileFault::Fail);
+    Keys keys = SolveDefaultFigureKeys();
+    HeadlessQueueKeys(keys + Keys{KeyEnter, c.answer});
+    GameScreen(Solve);
+    ResetFileFaults();
+    EXPECT_EQ(HeadlessQueuedItems(), 0u);
+    HeadlessClearKeys();
+    if (c.playerSaved) {
+      EXPECT_TRUE(FileFlag(File("PLAYERS.KDB"), 12, 0));
+    } else {
+      EXPECT_EQ(File("PLAYERS.KDB"), players);
+    }
+    EXPECT_TRUE(SolvedFlag(CurrentPlayer, 12, 0));
+    EXPECT_EQ(FileResults(File("PIC12.KDB")).front().name, Me);
+  }
+}
+
+}  // namespace
