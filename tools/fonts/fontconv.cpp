@@ -81,7 +81,7 @@ std::vector<uint8_t> Cut(Work& w, int height, const char* font, int code) {
 }
 
 struct Sources {
-  BitmapFont fixed7x13, fixed7x14, fixed6x10;
+  BitmapFont fixed7x13, fixed7x14, fixed6x10, fixed5x8;
   BitmapFont vga14, fullCyrVga14, fixedBox14;
 };
 
@@ -177,6 +177,14 @@ std::vector<uint8_t> BuildFont8x8(const Sources& s) {
     char32_t cp = CodePointOf(code);
     if (!s.fixed6x10.glyphs.count(cp)) {
       Problem(name, code, "missing in " + s.fixed6x10.path);
+      continue;
+    }
+    // 6x10 draws its colon as two crosses, which stand out beside 5-pixel letters; the
+    // colon and semicolon of 5x8, on the same baseline, are plain square dots.
+    if (cp == ':' || cp == ';') {
+      Work w = Place(s.fixed5x8, cp, 7);
+      std::vector<uint8_t> rows = Cut(w, 8, name, code);
+      for (int y = 0; y < 8; ++y) table[size_t(code * 8 + y)] = rows[size_t(y)];
       continue;
     }
     Work w = Place(s.fixed6x10, cp, 7);
@@ -308,6 +316,7 @@ int main(int argc, char** argv) {
       {&s.fixed7x13, misc, "7x13.pcf.gz", true},
       {&s.fixed7x14, misc, "7x14.pcf.gz", true},
       {&s.fixed6x10, misc, "6x10.pcf.gz", true},
+      {&s.fixed5x8, misc, "5x8.pcf.gz", true},
       {&s.vga14, console, "Uni1-VGA14.psf.gz", false},
       {&s.fullCyrVga14, console, "FullCyrSlav-VGA14.psf.gz", false},
       {&s.fixedBox14, console, "FullCyrSlav-Fixed14.psf.gz", false},
