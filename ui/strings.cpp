@@ -1,6 +1,7 @@
 // Fixed-width texts for the player lists, the result tables, the panels and the clock.
 #include "ui/strings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -22,15 +23,20 @@ std::string PadRight(std::string_view text, uint8_t width) {
 
 namespace {
 
-// The exact decimal expansion of a finite double (it always ends: the value is a binary
-// fraction), as an integer digit string and a fraction digit string, without the sign.
-void ExactDecimal(double magnitude, std::string& whole, std::string& fraction) {
-  // 1100 fraction digits cover the smallest subnormal exactly; glibc prints exact digits.
-  int size = std::snprintf(nullptr, 0, "%.1100f", magnitude);
+// The exact decimal expansion of a finite double, down to at least minDigits fraction
+// digits, as an integer digit string and a fraction digit string, without the sign. The
+// expansion always ends (the value is a binary fraction: 53 - exponent fraction digits at
+// most), and glibc prints exact digits.
+void ExactDecimal(double magnitude, int minDigits, std::string& whole, std::string& fraction) {
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);
+  const int digits =
+      magnitude == std::floor(magnitude) ? minDigits : std::max(minDigits, 53 - exponent);
+  const int size = std::snprintf(nullptr, 0, "%.*f", digits, magnitude);
   std::vector<char> buffer(size_t(size) + 1);
-  std::snprintf(buffer.data(), buffer.size(), "%.1100f", magnitude);
-  std::string_view all(buffer.data(), size_t(size));
-  size_t point = all.find('.');
+  std::snprintf(buffer.data(), buffer.size(), "%.*f", digits, magnitude);
+  const std::string_view all(buffer.data(), size_t(size));
+  const size_t point = all.find('.');
   whole.assign(all.substr(0, point));
   fraction.assign(all.substr(point + 1));
 }
@@ -45,7 +51,7 @@ std::string NumberToText(double value, uint8_t width, uint8_t decimals) {
     return PadLeft(std::isnan(value) ? "Nan" : value < 0 ? "-Inf" : "+Inf", width);
   }
   std::string whole, fraction;
-  ExactDecimal(std::fabs(value), whole, fraction);
+  ExactDecimal(std::fabs(value), decimals + 1, whole, fraction);
 
   // Keep `decimals` fraction digits and round on the first dropped one.
   std::string digits = whole + fraction.substr(0, decimals);

@@ -43,6 +43,10 @@ TEST(StringHelpers, Examples) {
       {"NumberToText carry into a new digit", NumberToText(999.96, 1, 1), "1000.0"},
       {"NumberToText negative rounding to zero", NumberToText(-0.4, 2, 0), " 0"},
       {"NumberToText large whole", NumberToText(1234567890.0, 1, 0), "1234567890"},
+      // Rounding works on the value the double really holds.
+      {"NumberToText 0.005 is a little above", NumberToText(0.005, 1, 2), "0.01"},
+      {"NumberToText 1.005 is a little below", NumberToText(1.005, 1, 2), "1.00"},
+      {"NumberToText tiny", NumberToText(1e-300, 1, 2), "0.00"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
 }
