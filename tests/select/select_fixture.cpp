@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "platform/cp866.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/headless/headless.h"
@@ -81,6 +82,44 @@ std::string DescribeDifferences(const ScreenArea& actual, const ScreenArea& expe
   return out.str();
 }
 
+// The content area as a finished panel shows it, built from the figure and the font.
+ScreenArea ExpectedPanelContent(const FigureRecord& f) {
+  ScreenArea a{AreaX1, AreaY1, AreaX2, AreaY2, {}};
+  a.pixels.assign(size_t((AreaX2 - AreaX1 + 1) * (AreaY2 - AreaY1 + 1)), 0);
+  auto put = [&](int x, int y, uint8_t c) {
+    if (x >= AreaX1 && x <= AreaX2 && y >= AreaY1 && y <= AreaY2)
+      a.pixels[size_t((y - AreaY1) * (AreaX2 - AreaX1 + 1) + (x - AreaX1))] = c;
+  };
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j) {
+      int x = 519 + 5 * j, y = 60 + 5 * i;
+      if (CellSet(f.cells, j, i)) {
+        for (int d = 1; d <= 4; ++d)
+          for (int e = 1; e <= 4; ++e) put(x + d, y + e, 14);
+        continue;
+      }
+      for (int d = 1; d <= 4; ++d) {
+        if (i == 0 || !CellSet(f.cells, j, i - 1)) put(x + d, y, 14);
+        if (i == 19) put(x + d, y + 5, 14);
+        if (j == 0 || !CellSet(f.cells, j - 1, i)) put(x, y + d, 14);
+        if (j == 19) put(x + 5, y + d, 14);
+      }
+    }
+  auto text = [&](int x, int y, const std::string& s) {
+    for (size_t k = 0; k < s.size(); ++k)
+      for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col) {
+          uint8_t bits = Font8x8[uint8_t(s[k]) * 8u + unsigned(row)];
+          put(x + 6 * int(k) + col, y + row, (bits & (0x80 >> col)) ? 14 : 0);
+        }
+  };
+  text(516, 172, std::string("АВТОР:"_866) + f.author.Str());
+  text(534, 181, "IQ:" + std::to_string(f.iq));
+  text(516, 199, std::string("ЛУЧШИЕ РЕЗУЛЬТАТЫ:"_866));
+  for (int r = 1; r <= 10; ++r) text(516, 199 + 9 * r, ResultLine(f.results[r - 1]));
+  return a;
+}
+
 void SelectTest::SetUp() {
   SetExecutablePath(dir.File("kvadrello"));
   ResetFileFaults();
@@ -115,7 +154,7 @@ void SelectTest::MakeDatabase(const std::map<uint8_t, int>& counts) {
     if (n == 12 || count == 0) continue;
     other = true;
     for (int k = 0; k < count; ++k) {
-      AppendFigure(MakeFigure(n, uint16_t(10 + k), SeedOf(n, k), "Автор"));
+      AppendFigure(MakeFigure(n, uint16_t(10 + k), SeedOf(n, k), "Автор"_866));
       ASSERT_EQ(DbError, 0);
     }
   }
@@ -126,10 +165,26 @@ void SelectTest::MakeDatabase(const std::map<uint8_t, int>& counts) {
   ASSERT_EQ(ListCount(12), 0);
   if (auto it = counts.find(12); it != counts.end())
     for (int k = 0; k < it->second; ++k) {
-      AppendFigure(MakeFigure(12, uint16_t(10 + k), SeedOf(12, k), "Автор"));
+      AppendFigure(MakeFigure(12, uint16_t(10 + k), SeedOf(12, k), "Автор"_866));
       ASSERT_EQ(DbError, 0);
     }
   for (auto [n, count] : counts) ASSERT_EQ(ListCount(n), count);
+  ResetFileFaults();
+}
+
+void SelectTest::GiveAuthorsAndResults(uint8_t n) {
+  const char* names[] = {"Марина", "Петр", "Ли", "Константинов", "Оля", "Гость"};
+  for (uint16_t k = 0; k < ListCount(n); ++k) {
+    FigureRecord f;
+    ReadFigure(n, k, f);
+    f.author.Set(Utf8ToCp866(names[k % 6]));
+    for (int r = 0; r < k % 5 + 2; ++r) {
+      f.results[r].name.Set(Utf8ToCp866(names[(k + r + 1) % 6]));
+      f.results[r].seconds = uint16_t(65 + 97 * r + 13 * k);
+    }
+    WriteFigure(n, k, f);
+    ASSERT_EQ(DbError, 0);
+  }
   ResetFileFaults();
 }
 

@@ -60,6 +60,8 @@ class SelectTest : public ::testing::Test {
   // Figures per piece count; figure k of count n has IQ 10 + k, so it stands at position
   // k of its list, and seed 1000 * n + k. No other figure is left in the database.
   void MakeDatabase(const std::map<uint8_t, int>& counts);
+  // Authors and a few best results for every figure of count n.
+  void GiveAuthorsAndResults(uint8_t n);
   static uint32_t SeedOf(uint8_t n, int k) { return 1000u * n + uint32_t(k); }
 
   // Runs the screen on these keys (they wait in the keyboard all along).
@@ -71,5 +73,9 @@ class SelectTest : public ::testing::Test {
   // The strip band after a full redraw of the given state (the screen must be open).
   ScreenArea ReferenceBand(const FrameState& state);
 };
+
+// The panel's content area as a finished panel of the figure shows it.
+inline constexpr int AreaX1 = 512, AreaY1 = 60, AreaX2 = 623, AreaY2 = 304;
+ScreenArea ExpectedPanelContent(const FigureRecord& f);
 
 inline constexpr int BandX1 = 32, BandY1 = 315, BandX2 = 607, BandY2 = 424;

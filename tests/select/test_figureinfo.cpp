@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int AreaX1 = 512, AreaY1 = 60, AreaX2 = 623, AreaY2 = 304;
 constexpr int PanelX1 = 499, PanelY1 = 41, PanelX2 = 639, PanelY2 = 316;
 
 BestResult Result(std::string_view name, uint16_t seconds) {
@@ -67,44 +66,6 @@ class FigureInfoTest : public SelectTest {
   }
 };
 
-// The content area as a finished panel shows it, built from the figure and the font.
-ScreenArea ExpectedContent(const FigureRecord& f) {
-  ScreenArea a{AreaX1, AreaY1, AreaX2, AreaY2, {}};
-  a.pixels.assign(size_t((AreaX2 - AreaX1 + 1) * (AreaY2 - AreaY1 + 1)), 0);
-  auto put = [&](int x, int y, uint8_t c) {
-    if (x >= AreaX1 && x <= AreaX2 && y >= AreaY1 && y <= AreaY2)
-      a.pixels[size_t((y - AreaY1) * (AreaX2 - AreaX1 + 1) + (x - AreaX1))] = c;
-  };
-  for (int i = 0; i < 20; ++i)
-    for (int j = 0; j < 20; ++j) {
-      int x = 519 + 5 * j, y = 60 + 5 * i;
-      if (CellSet(f.cells, j, i)) {
-        for (int d = 1; d <= 4; ++d)
-          for (int e = 1; e <= 4; ++e) put(x + d, y + e, 14);
-        continue;
-      }
-      for (int d = 1; d <= 4; ++d) {
-        if (i == 0 || !CellSet(f.cells, j, i - 1)) put(x + d, y, 14);
-        if (i == 19) put(x + d, y + 5, 14);
-        if (j == 0 || !CellSet(f.cells, j - 1, i)) put(x, y + d, 14);
-        if (j == 19) put(x + 5, y + d, 14);
-      }
-    }
-  auto text = [&](int x, int y, const std::string& s) {
-    for (size_t k = 0; k < s.size(); ++k)
-      for (int row = 0; row < 8; ++row)
-        for (int col = 0; col < 8; ++col) {
-          uint8_t bits = Font8x8[uint8_t(s[k]) * 8u + unsigned(row)];
-          put(x + 6 * int(k) + col, y + row, (bits & (0x80 >> col)) ? 14 : 0);
-        }
-  };
-  text(516, 172, std::string("АВТОР:"_866) + f.author.Str());
-  text(534, 181, "IQ:" + std::to_string(f.iq));
-  text(516, 199, std::string("ЛУЧШИЕ РЕЗУЛЬТАТЫ:"_866));
-  for (int r = 1; r <= 10; ++r) text(516, 199 + 9 * r, ResultLine(f.results[r - 1]));
-  return a;
-}
-
 // The panel's frame: everything of the panel pictures outside the content area.
 std::vector<uint8_t> PanelFrame() {
   std::vector<uint8_t> pixels;
@@ -120,8 +81,7 @@ TEST_F(FigureInfoTest, CompletePanelShowsPreviewAuthorIqAndResults) {
   ShowFigureInfo();
   double seconds = double(HeadlessNow() - start) / 1e6;
   EXPECT_TRUE(Selection.infoComplete);
-  EXPECT_TRUE(HeadlessSavePng("select.png"));
-  ScreenArea expected = ExpectedContent(figure);
+  ScreenArea expected = ExpectedPanelContent(figure);
   ScreenArea actual = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
   EXPECT_TRUE(actual == expected) << DescribeDifferences(actual, expected);
   EXPECT_EQ(PanelFrame(), frameBefore) << "the beams leave the panel's frame as it was";
@@ -191,7 +151,7 @@ TEST_F(FigureInfoTest, KeyDuringTheWipeStopsEverything) {
   EXPECT_TRUE(Selection.infoComplete);
   FigureRecord second;
   ReadFigure(5, 1, second);
-  ScreenArea expected = ExpectedContent(second);
+  ScreenArea expected = ExpectedPanelContent(second);
   ScreenArea actual = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
   EXPECT_TRUE(actual == expected) << DescribeDifferences(actual, expected);
 }

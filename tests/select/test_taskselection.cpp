@@ -153,10 +153,7 @@ TEST_F(TaskSelectionTest, FourFiguresEndSlidesToSlotThreeWithoutScrolling) {
 
 TEST_F(TaskSelectionTest, NineFiguresHomeAndEndMoveStripAndFrameTogether) {
   MakeDatabase({{4, 9}});
-  CaptureBands([](size_t i) {
-    if (i == 110) HeadlessSavePng("select-scroll.png");
-    return true;
-  });
+  CaptureBands([](size_t) { return true; });
   EXPECT_FALSE(RunSelection(Join({Repeat(KeyRight, 8), {KeyHome, KeyEnd, KeyEsc}})));
   // Five slides of the frame, then three scrolls under it: 8 x 12 steps.
   ASSERT_EQ(frames.size(), 96u + 60u + 60u);
@@ -318,6 +315,48 @@ TEST_F(TaskSelectionTest, FullListFillsTheStripToItsLastColumn) {
   EXPECT_EQ(frames[endFrames].scroll, 24434);
   ASSERT_EQ(captures.size(), 2u);
   ExpectCapturesMatchRedraw(3);
+}
+
+TEST_F(TaskSelectionTest, PanelIsDrawnOnlyWhenNoKeyWaits) {
+  MakeDatabase({{4, 9}});
+  GiveAuthorsAndResults(4);
+  // Eight Rights typed at once, a pause, Home, a pause, Esc.
+  HeadlessQueueBurst(Repeat(KeyRight, 8));
+  HeadlessQueueWait(4000000);
+  HeadlessQueueBurst({KeyHome});
+  HeadlessQueueWait(4000000);
+  HeadlessQueueBurst({KeyEsc});
+  std::vector<bool> complete;
+  std::vector<ScreenArea> panels;
+  size_t homeDone = 0;
+  onFrame = [&](size_t i) {
+    complete.push_back(Selection.infoComplete);
+    panels.push_back(CopyArea(AreaX1, AreaY1, AreaX2, AreaY2));
+    // Kept beside the test for review: the strip halfway home, then the panel being drawn.
+    const FrameState& f = frames[i];
+    if (f.listPos == 0 && f.scroll == 40) HeadlessSavePng("select-scroll.png");
+    if (homeDone == 0 && f.listPos == 0 && f.scroll == 0 && f.frameColumn == 0) homeDone = i;
+    if (homeDone != 0 && i == homeDone + 112) HeadlessSavePng("select-beam.png");
+  };
+  EXPECT_FALSE(TaskSelection());
+  // The strip, then the panel of the last figure only, then that of the first.
+  EXPECT_EQ(FileCallCount(FileCall::Read), 9 + 2);
+  // Home's first step is the first frame that scrolls after the Rights.
+  size_t home = 96;
+  while (home < frames.size() && frames[home].scroll == 72) ++home;
+  ASSERT_LT(home + 60, frames.size());
+  for (size_t i = 0; i < 96; ++i) EXPECT_FALSE(complete[i]) << "no panel between the Rights";
+  EXPECT_GT(home - 96, 100u) << "the panel's frames";
+  EXPECT_EQ(frames[home - 1].listPos, 8);
+  FigureRecord last;
+  ReadFigure(4, 8, last);
+  ScreenArea expected = ExpectedPanelContent(last);
+  EXPECT_TRUE(panels[home] == expected)
+      << "complete when Home came: " << DescribeDifferences(panels[home], expected);
+  EXPECT_FALSE(complete[home + 60]) << "a new panel for the first figure";
+  EXPECT_EQ(frames[home + 59].scroll, 0);
+  EXPECT_EQ(frames[home + 59].frameColumn, 0);
+  EXPECT_GT(frames.size() - home - 60, 100u) << "the first figure's panel";
 }
 
 TEST_F(TaskSelectionTest, EnterTakesTheSelectedFigureWithoutDrawingThePanelWhileKeysWait) {
