@@ -2,8 +2,8 @@
 #include "ui/strings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 std::string StringOfChar(char ch, uint8_t count) { return std::string(count, ch); }
@@ -26,16 +26,18 @@ namespace {
 // The exact decimal expansion of a finite double, down to at least minDigits fraction
 // digits, as an integer digit string and a fraction digit string, without the sign. The
 // expansion always ends (the value is a binary fraction: 53 - exponent fraction digits at
-// most), and glibc prints exact digits.
+// most), and to_chars prints exact digits.
 void ExactDecimal(double magnitude, int minDigits, std::string& whole, std::string& fraction) {
   int exponent = 0;
   std::frexp(magnitude, &exponent);
   const int digits =
       magnitude == std::floor(magnitude) ? minDigits : std::max(minDigits, 53 - exponent);
-  const int size = std::snprintf(nullptr, 0, "%.*f", digits, magnitude);
-  std::vector<char> buffer(size_t(size) + 1);
-  std::snprintf(buffer.data(), buffer.size(), "%.*f", digits, magnitude);
-  const std::string_view all(buffer.data(), size_t(size));
+  // 309 integer digits at most, the point, and the fraction digits.
+  std::vector<char> buffer(size_t(digits) + 320);
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                 std::chars_format::fixed, digits)
+                       .ptr;
+  const std::string_view all(buffer.data(), size_t(end - buffer.data()));
   const size_t point = all.find('.');
   whole.assign(all.substr(0, point));
   fraction.assign(all.substr(point + 1));

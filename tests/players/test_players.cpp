@@ -1,0 +1,215 @@
+// The login gate, driven by keys on the headless screen with a real players file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/database.h"
+#include "db/players.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+#include "platform/graph.h"
+#include "platform/headless/headless.h"
+#include "platform/video.h"
+#include "players/playersscreen.h"
+#include "tests/support/scenario.h"
+#include "ui/image.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+namespace {
+
+std::vector<KeyCode> Typed(std::string_view utf8) {
+  std::vector<KeyCode> keys;
+  for (char c : Utf8ToCp866(utf8)) keys.push_back(KeyCode(uint8_t(c)));
+  return keys;
+}
+
+// Builds a key list from pieces: key codes and typed texts.
+struct Keys {
+  std::vector<KeyCode> list;
+  Keys& operator<<(KeyCode k) {
+    list.push_back(k);
+    return *this;
+  }
+  Keys& operator<<(const char* utf8) {
+    for (KeyCode k : Typed(utf8)) list.push_back(k);
+    return *this;
+  }
+};
+
+class PlayersScreenTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  void SetUp() override {
+    SetExecutablePath(dir.File("kvadrello"));
+    HeadlessClearKeys();
+    HeadlessSetClock(2026, 12, 22, 10, 0, 0);
+    OpenDatabase();
+    ASSERT_EQ(DbError, 0);
+    int driver = VGA, mode = VGAHi;
+    InitGraph(driver, mode, "");
+    SetColourScheme(ProgramColourScheme);
+    SetWindowPicture(255, ImagePointer(BTNCLOSE));
+    SetFont(Font8x14, 14);
+    std::memset(&CurrentPlayer, 0, sizeof CurrentPlayer);
+  }
+
+  void TearDown() override { EXPECT_EQ(CurrentWindow, nullptr) << "a window was left open"; }
+
+  // Saves a player as the game screen would, with a given login time.
+  void AddPlayer(const char* utf8Name, const char* utf8Password, uint16_t iq, int hour) {
+    HeadlessSetClock(2026, 12, 1, hour, 0, 0);
+    PlayerRecord record{};
+    SelectPlayer(Utf8ToCp866(utf8Name), record);
+    record.iq = iq;
+    SetTypedPassword(record, Utf8ToCp866(utf8Password));
+    SavePlayer(record);
+    ASSERT_EQ(DbError, 0);
+    HeadlessSetClock(2026, 12, 22, 10, 0, 0);
+  }
+
+  std::vector<uint8_t> PlayersFile() { return ReadFileBytes(dir.File("PLAYERS.KDB")); }
+
+  bool Run(const Keys& keys) {
+    HeadlessQueueKeys(keys.list);
+    return PlayersScreen();
+  }
+};
+
+TEST_F(PlayersScreenTest, EscOnTheListLeavesWithoutLogin) {
+  CurrentPlayer.name.Set("before");
+  std::vector<uint8_t> file = PlayersFile();
+  EXPECT_FALSE(Run(Keys() << KeyEsc));
+  EXPECT_EQ(CurrentPlayer.name.Str(), "before");
+  EXPECT_EQ(PlayersFile(), file);
+}
+
+TEST_F(PlayersScreenTest, RegisteringANewPlayerLogsInWithoutWritingTheFile) {
+  std::vector<uint8_t> file = PlayersFile();
+  // An empty table shows only the new-player row, which has the focus.
+  ASSERT_TRUE(Run(Keys() << KeyEnter << "Анна" << KeyTab << "тайна1" << KeyTab << "тайна1"
+                         << KeyEnter));
+  EXPECT_EQ(CurrentPlayer.name.Str(), Utf8ToCp866("Анна"));
+  EXPECT_EQ(+CurrentPlayer.iq, 0);
+  EXPECT_EQ(+CurrentPlayer.lastSeen, PackLastSeen(2026, 12, 22, 10, 0));
+  for (uint8_t b : CurrentPlayer.solved) ASSERT_EQ(b, 0);
+  EXPECT_TRUE(PasswordMatches(Utf8ToCp866("тайна1"), CurrentPlayer));
+  EXPECT_FALSE(PasswordMatches(Utf8ToCp866("тайна"), CurrentPlayer));
+  EXPECT_EQ(PlayersFile(), file);
+}
+
+// The message boxes centre themselves, so the left edge of the frame (the light line
+// 4 pixels outside the window) tells which message is up.
+struct MessageGeometry {
+  const char* what;
+  int x, y;  // the window's top-left corner
+};
+constexpr MessageGeometry EnterName = {"Введите имя !", 254, 162};
+constexpr MessageGeometry EnterPassword = {"Введите пароль !", 242, 162};
+constexpr MessageGeometry RepeatPassword = {"Повторите ввод пароля !", 214, 162};
+constexpr MessageGeometry WrongPasswordBox = {"Пароль указан неверно", 226, 176};
+
+void ExpectMessageShown(const std::string& shotPath, const MessageGeometry& m) {
+  Screenshot shot;
+  ASSERT_TRUE(ReadScreenshot(shotPath, shot)) << shotPath;
+  EXPECT_EQ(shot.At(m.x - 4, m.y + 10), 0xFFFFFFu) << m.what;
+  EXPECT_NE(shot.At(m.x - 5, m.y + 10), 0xFFFFFFu) << m.what;
+  EXPECT_EQ(shot.At(m.x - 4, m.y + 20), 0xFFFFFFu) << m.what;
+}
+
+TEST_F(PlayersScreenTest, RegistrationRefusesIncompleteFormsInOrder) {
+  // All empty, then a name only, then a missing and then a differing confirmation: each
+  // gets its own message, dismissed with Enter.
+  AddPlayer("Иван", "ключ", 77, 9);
+  auto shot = [&](const char* name) { HeadlessQueueShot(dir.File(name), name); };
+  HeadlessQueueKeys((Keys() << KeyShiftTab << KeyEnter << KeyEnter).list);
+  shot("empty.png");
+  HeadlessQueueKeys((Keys() << KeyEnter << "Олег" << KeyEnter).list);
+  shot("no-password.png");
+  HeadlessQueueKeys((Keys() << KeyEnter << KeyTab << "abc" << KeyEnter).list);
+  shot("no-confirmation.png");
+  HeadlessQueueKeys((Keys() << KeyEnter << KeyTab << "abd" << KeyEnter).list);
+  shot("differs.png");
+  HeadlessQueueKeys((Keys() << KeyEnter << KeyEsc << KeyEsc).list);
+  CurrentPlayer.name.Set("before");
+  std::vector<uint8_t> file = PlayersFile();
+  EXPECT_FALSE(PlayersScreen());
+  EXPECT_EQ(CurrentPlayer.name.Str(), "before");
+  EXPECT_EQ(PlayersFile(), file);
+  ExpectMessageShown(dir.File("empty.png"), EnterName);
+  ExpectMessageShown(dir.File("no-password.png"), EnterPassword);
+  ExpectMessageShown(dir.File("no-confirmation.png"), RepeatPassword);
+  ExpectMessageShown(dir.File("differs.png"), RepeatPassword);
+}
+
+TEST_F(PlayersScreenTest, ListedPlayerLogsInWithTheRightPassword) {
+  AddPlayer("Иван", "ключ", 77, 9);
+  std::vector<uint8_t> file = PlayersFile();
+  HeadlessSetClock(2026, 12, 22, 14, 5, 0);
+  ASSERT_TRUE(Run(Keys() << KeyEnter << "ключ" << KeyEnter));
+  EXPECT_EQ(CurrentPlayer.name.Str(), Utf8ToCp866("Иван"));
+  EXPECT_EQ(+CurrentPlayer.iq, 77);
+  EXPECT_EQ(+CurrentPlayer.lastSeen, PackLastSeen(2026, 12, 22, 14, 5));
+  EXPECT_EQ(PlayersFile(), file);
+}
+
+TEST_F(PlayersScreenTest, WrongPasswordThenBackThenEscKeepsThePreviousPlayer) {
+  AddPlayer("Иван", "ключ", 77, 9);
+  CurrentPlayer.name.Set("before");
+  HeadlessQueueKeys((Keys() << KeyEnter << "замок" << KeyEnter).list);  // wrong password
+  HeadlessQueueShot(dir.File("wrong.png"), "wrong password");
+  Keys keys;
+  keys << KeyEnter                      // dismissed; the field keeps the focus
+       << KeyTab << KeyTab << KeyEnter  // "Назад..."
+       << KeyEsc;                       // and Esc on the list
+  EXPECT_FALSE(Run(keys));
+  EXPECT_EQ(CurrentPlayer.name.Str(), "before");
+  ExpectMessageShown(dir.File("wrong.png"), WrongPasswordBox);
+}
+
+TEST_F(PlayersScreenTest, RegisteringAnExistingNameLogsThatPlayerInWithItsPassword) {
+  AddPlayer("Иван", "ключ", 77, 9);
+  // Focus on the new-player row: Shift+Tab from the first row wraps to the last control.
+  ASSERT_TRUE(Run(Keys() << KeyShiftTab << KeyEnter << "Иван" << KeyTab << "ключ" << KeyTab
+                         << "ключ" << KeyEnter));
+  EXPECT_EQ(+CurrentPlayer.iq, 77) << "the stored record, not a fresh one";
+  EXPECT_EQ(CurrentPlayer.name.Str(), Utf8ToCp866("Иван"));
+}
+
+TEST_F(PlayersScreenTest, RegisteringAnExistingNameWithAnotherPasswordIsRefused) {
+  AddPlayer("Иван", "ключ", 77, 9);
+  HeadlessQueueKeys((Keys() << KeyShiftTab << KeyEnter << "Иван" << KeyTab << "замок" << KeyTab
+                             << "замок" << KeyEnter).list);
+  HeadlessQueueShot(dir.File("wrong.png"), "wrong password");
+  EXPECT_FALSE(Run(Keys() << KeyEnter << KeyEsc << KeyEsc));
+  ExpectMessageShown(dir.File("wrong.png"), WrongPasswordBox);
+}
+
+TEST_F(PlayersScreenTest, NamesDifferingInCaseAreDifferentPlayers) {
+  AddPlayer("Ivan", "key", 50, 9);
+  ASSERT_TRUE(Run(Keys() << KeyShiftTab << KeyEnter << "IVAN" << KeyTab << "other" << KeyTab
+                         << "other" << KeyEnter));
+  EXPECT_EQ(CurrentPlayer.name.Str(), "IVAN");
+  EXPECT_EQ(+CurrentPlayer.iq, 0);
+}
+
+TEST_F(PlayersScreenTest, RowsFollowTheUsedSlotsWithTheirSlotNumbers) {
+  // Slots 0 and 2 in use, slot 1 empty (emptied in the table by hand).
+  AddPlayer("Первый", "1", 10, 8);
+  AddPlayer("Второй", "2", 20, 9);
+  AddPlayer("Третий", "3", 30, 10);
+  PlayerTable[1] = PlayerEntry{};
+  EXPECT_FALSE(Run(Keys() << KeyEsc));
+  // The list stays in video memory after the fade; rows are at y = 46 and y = 78
+  // (window-relative), so the second button's face starts at absolute row 88.
+  auto px = [](int x, int y) { return ScreenPixel(x, y); };
+  int faceLeft = 10 + 46, firstTop = 10 + 46, secondTop = 10 + 78;
+  EXPECT_EQ(px(faceLeft - 3, firstTop + 8), 0) << "outline of the first row's button";
+  EXPECT_EQ(px(faceLeft - 3, secondTop + 8), 0) << "outline of the second row's button";
+}
+
+}  // namespace
