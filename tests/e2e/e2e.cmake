@@ -12,7 +12,11 @@ if(X11_FOUND AND XVFB AND XDOTOOL)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_e2e.sh
       $<TARGET_FILE:kvadrello> $<TARGET_FILE:kv_key_echo> $<TARGET_FILE:kv_close_window>
       ${CMAKE_CURRENT_BINARY_DIR}/shots)
-  set_tests_properties(e2e_window PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+  # The X11, D-Bus and GL libraries that SDL loads and unloads leave small allocations
+  # behind that the leak checker cannot even name; our own code is leak-checked by the
+  # headless tests.
+  set_tests_properties(e2e_window PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 else()
   message(STATUS "Xvfb, xdotool or libx11 missing: the window tests are not built")
 endif()

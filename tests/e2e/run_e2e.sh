@@ -31,17 +31,18 @@ shot() { command -v import >/dev/null && import -window root "$shots/$1"; }
 # The id of a program's window (by its class, the program's name) once it is mapped;
 # fails when the program ends first or the window has not the game's title.
 window_of() {
-  local pid=$1 class=$2
+  local pid=$1 class=$2 title=""
   for _ in $(seq 200); do
     wid=$(xdotool search --onlyvisible --classname "^$class\$" 2>/dev/null | head -1)
     if [ -n "$wid" ]; then
-      title=$(xdotool getwindowname "$wid")
-      [ "$title" = "Квадрелло" ] || fail "window title is [$title]"
-      return 0
+      # The title may follow the mapping by a moment.
+      title=$(xdotool getwindowname "$wid" 2>/dev/null)
+      [ "$title" = "Квадрелло" ] && return 0
     fi
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.05
   done
+  [ -n "$wid" ] && fail "window title is [$title]"
   return 1
 }
 
