@@ -408,6 +408,38 @@ TEST_F(TaskSelectionTest, ReadFailuresAskTheRetryQuestion) {
   }
 }
 
+TEST_F(TaskSelectionTest, PanelSkipsAFailedReadSilentlyAndEnterAsks) {
+  MakeDatabase({{5, 3}});
+  // The panel's read and Enter's first read fail. Were the panel to ask, its question
+  // would take the first Enter and the screen would wait for a key that never comes.
+  InjectFileFault(FileCall::Read, 4, FileFault::Fail);
+  InjectFileFault(FileCall::Read, 5, FileFault::Fail);
+  HeadlessQueueWait(2000000);
+  HeadlessQueueBurst({KeyEnter});
+  HeadlessQueueBurst({KeyEnter});  // "Повтор"
+  EXPECT_TRUE(TaskSelection());
+  EXPECT_TRUE(frames.empty()) << "the panel drew nothing";
+  EXPECT_EQ(FileCallCount(FileCall::Read), 6);
+  EXPECT_EQ(CurrentFigure.cells, GrowFigure(25, SeedOf(5, 0)));
+}
+
+TEST_F(TaskSelectionTest, RetryQuestionOfTheFirstLoadIsSeenAndTheScreenFadesInOnce) {
+  MakeDatabase({{5, 3}});
+  uint64_t start = HeadlessFrameCount();
+  EXPECT_FALSE(RunSelection({KeyEsc}));
+  uint64_t plain = HeadlessFrameCount() - start;
+  ResetFileFaults();
+  InjectFileFault(FileCall::Read, 2, FileFault::Fail);
+  start = HeadlessFrameCount();
+  HeadlessQueueShot(dir.File("question.png"), "test");  // taken while the question waits
+  HeadlessQueueKeys({KeyEnter, KeyEsc});
+  EXPECT_FALSE(TaskSelection());
+  EXPECT_EQ(HeadlessFrameCount() - start, plain) << "one fade in, one fade out";
+  Screenshot question;
+  ASSERT_TRUE(ReadScreenshot(dir.File("question.png"), question));
+  EXPECT_EQ(question.At(320, 240), 0xAAAAAAu) << "the question's grey window, in full colour";
+}
+
 TEST_F(TaskSelectionTest, GivenUpFigureLeavesItsThumbnailEmpty) {
   MakeDatabase({{5, 3}});
   InjectFileFault(FileCall::Read, 2, FileFault::Fail);
