@@ -94,7 +94,7 @@ TEST(PictureArt, PicturesUseTheColoursTheirTransformsExpect) {
       // an overlapping floating piece is drawn all red
       {SQRHT00, SQRHT00 + 3, "floating cells", {0, 4, 5, 6, 7}},
       // the framed piece and the framed figure are lightened; 7 would turn red
-      {SB00, SB1F, "piece strips", {0, 1, 4, 5, 6}},
+      {SB00, SB1F, "piece strips", {0, 1, 3, 4, 5, 6}},
       {SQRFLSM, SQRFLSM, "task strip cell", {0, 1, 4, 5, 6}},
       // drawn with key 0 over each other: an empty cell must hide a filled one
       {SQREM, SQRFL, "thumbnail cells", {1, 2, 3, 4, 5, 6, 7}},
@@ -354,6 +354,25 @@ TEST(PictureArt, StripsStackIntoThePieces) {
           EXPECT_EQ(pixel(16 * c, y) >= 4, on(c, r) && on(c - 1, r)) << where << " left, y " << y;
       next:;
       }
+  }
+}
+
+TEST(PictureArt, FrameAgreesWithTheStripsThatOverlapItsEdges) {
+  // The list redraws its strips without redrawing the frame, and strips overlap the
+  // frame's edges: the empty strip's 16th row lands on the frame's top row (from the end
+  // of the piece above) and on the first row of its bottom bar (from the end of the framed
+  // piece), and the first row of the next piece on the frame's last row. Either drawing
+  // order must give the same screen.
+  const Pixels frame = Decode(VIEW1), empty = Decode(SB00);
+  for (int x = 0; x < 80; ++x) {
+    EXPECT_EQ(frame.At(17 + x, 0), empty.At(x, 15)) << "top row, x " << x;
+    EXPECT_EQ(frame.At(17 + x, 90), empty.At(x, 15)) << "bottom bar, x " << x;
+  }
+  for (ImageId first : {SB00, SB0400, SB0600, SB0C00, SB0E00, SB1C, SB1E, SB1F}) {
+    const Pixels strip = Decode(first);
+    for (int x = 0; x < 80; ++x)
+      EXPECT_EQ(frame.At(17 + x, 105), strip.At(x, 0))
+          << "last row, strip " << int(first) << ", x " << x;
   }
 }
 

@@ -94,12 +94,12 @@ Picture AnswerCell(const std::string& name, int variant) {
 // row is given as five bits (leftmost cell 10h) and the cells that continue the piece from
 // the strip above. Blues 4..6 only, so that the lightening of the framed piece stays blue.
 
+// The empty strip is one row taller. Its last row shows only where no strip follows it:
+// at the bottom of the well, and under the frame's bars, whose edge it matches (white).
 Picture Strip(const std::string& name, int height, int cells, int joined) {
   Picture p = NewPicture(name, 80, height, Black);
-  for (int c = 0; c < 5; ++c) {
-    p.At(16 * c, 0) = DarkGrey;
-    if (height > 15) p.At(16 * c, 15) = DarkGrey;
-  }
+  for (int c = 0; c < 5; ++c) p.At(16 * c, 0) = DarkGrey;
+  if (height > 15) HLine(p, 0, 79, 15, White);
   auto has = [](int mask, int c) { return c >= 0 && c < 5 && (mask & (0x10 >> c)); };
   for (int c = 0; c < 5; ++c) {
     if (!has(cells, c)) continue;
@@ -157,6 +157,10 @@ Picture View1() {
   Picture p = NewPicture("VIEW1", 114, 106, Clear);
   const int wx = 17, wy = 15, ww = 80, wh = 75;
   WindowFrame(p, wx, wy, ww, wh);
+  // The last row lies where the strip list draws the first row of the next piece, which
+  // is always the start of a piece; the frame shows that row as the strips do.
+  HLine(p, wx, wx + ww - 1, 105, Black);
+  for (int c = 0; c < 5; ++c) p.At(wx + 16 * c, 105) = DarkGrey;
   // pointers at the piece's middle, one on each rail
   const int my = wy + wh / 2;
   for (int k = 0; k < 5; ++k) {
