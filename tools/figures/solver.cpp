@@ -2,292 +2,347 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <bit>
 #include <vector>
 
 #include "puzzle/pieces.h"
 
 namespace {
 
-using u128 = unsigned __int128;
+// A figure has at most 60 cells, so its cells, numbered in search order, fit one 64-bit
+// word whatever their bounding box: a set of cells is a mask, the first free cell is the
+// lowest set bit, and testing a piece is one AND.
+using Cells = uint64_t;
+constexpr int MaxCells = 60;
+constexpr PieceId XPiece = 7;
+constexpr unsigned AllPieces = (1u << PieceCount) - 1;
 
-// Cells are numbered row by row over the figure's bounding box, shifted by Pad so that
-// a window starting Pad bits before any cell never starts below bit 0.
-constexpr int Pad = 4;
-constexpr int Words = 8;  // 512 bits: 400 cells, the pad and room for 128-bit windows
+Cells Bit(int n) { return Cells(1) << n; }
 
+// A piece laid on the figure.
 struct Placement {
-  u128 mask;  // cells relative to the window that starts Pad bits before the first cell
-  uint8_t piece;
-  uint8_t x, y, orientation;  // on the 20 x 20 grid
+  Cells cells;
+  Cells around;                      // figure cells next to the piece
+  uint8_t piece, x, y, orientation;  // its place word's parts, on the 20 x 20 grid
 };
 
-struct Search {
-  int width = 0, height = 0, left = 0, top = 0;
-  // Cells are numbered along the shorter side first: filling the first free cell then
-  // works across the figure's narrow direction, which keeps the search tree small.
-  bool acrossColumns = false;  // numbering runs down the columns (the figure is wide)
-  int stride = 0;              // cells per line of the numbering
-  // The placements whose first cell (in numbering order) is a given cell, sorted by which
-  // of the six cells after it they need: the three next along the line and the three
-  // below. A node looks only at those whose needed cells are free.
-  std::vector<std::vector<Placement>> byFirstCell;  // [cell * 64 + free pattern]
-  int keyBits[6] = {};
+struct Figure {
+  int cellCount = 0;
+  int left = 0, top = 0, width = 0, height = 0;
+  Cells all = 0;
+  int8_t number[20][20];  // -1 outside the figure
+  uint8_t colOf[MaxCells], rowOf[MaxCells];
+  Cells neighbours[MaxCells];
+  // The placements whose lowest numbered cell is c, grouped by piece in catalogue order:
+  // piece p's are placements[start[c][p] .. start[c][p + 1]).
+  std::vector<Placement> placements;
+  uint16_t start[MaxCells][PieceCount + 1];
+  uint16_t piecesAt[MaxCells];  // the pieces with a placement there
+};
 
-  int Key(u128 window) const {
-    int key = 0;
-    for (int i = 0; i < 6; ++i) key |= int((window >> keyBits[i]) & 1) << i;
-    return key;
-  }
-  uint64_t freeCells[Words + 2] = {};
-  bool used[12] = {};
-  const Placement* chosen[12] = {};
-  int depth = 0;
-  // what to do with each covering found; returns false to stop the search
-  bool (*found)(Search&, void*) = nullptr;
-  void* context = nullptr;
+// The distinct shapes of a piece, as cell offsets, each with the lowest orientation
+// number that gives it.
+struct Shape {
+  uint8_t orientation;
+  int8_t dx[5], dy[5];  // from the top-left of the bounding box
+};
 
-  int Bit(int col, int row) const {
-    return acrossColumns ? Pad + col * stride + row : Pad + row * stride + col;
-  }
-
-  u128 Window(int start) const {
-    int w = start / 64, s = start % 64;
-    uint64_t a = freeCells[w], b = freeCells[w + 1], c = freeCells[w + 2];
-    uint64_t lo = s ? (a >> s) | (b << (64 - s)) : a;
-    uint64_t hi = s ? (b >> s) | (c << (64 - s)) : b;
-    return (u128(hi) << 64) | lo;
-  }
-
-  void Toggle(int start, u128 mask) {
-    int w = start / 64, s = start % 64;
-    uint64_t lo = uint64_t(mask), hi = uint64_t(mask >> 64);
-    freeCells[w] ^= lo << s;
-    if (s) {
-      freeCells[w + 1] ^= (lo >> (64 - s)) | (hi << s);
-      freeCells[w + 2] ^= hi >> (64 - s);
-    } else {
-      freeCells[w + 1] ^= hi;
-    }
-  }
-
-  int FirstFree() const {
-    for (int w = 0; w < Words; ++w)
-      if (freeCells[w]) return w * 64 + __builtin_ctzll(freeCells[w]);
-    return -1;
-  }
-
-  bool Free(int n) const { return (freeCells[n / 64] >> (n % 64)) & 1; }
-
-  // The free cells next to a piece just placed may have been closed off into a small
-  // region; fewer than five free cells can never be covered, so the branch is cut.
-  // Only regions touching the piece can have changed, and only small ones are looked
-  // for: a bounded fill from each free neighbour stops as soon as it reaches five cells.
-  bool NoSmallRegionNear(int start, u128 mask) const {
-    int pieceCells[5], k = 0;
-    for (u128 m = mask; m; m &= m - 1) {
-      uint64_t lo = uint64_t(m);
-      pieceCells[k++] = start + (lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(uint64_t(m >> 64)));
-    }
-    int seen[32], seenCount = 0;
-    auto neighbours = [&](int c, int out[4]) {
-      int minor = (c - Pad) % stride;
-      out[0] = minor > 0 ? c - 1 : -1;
-      out[1] = minor + 1 < stride ? c + 1 : -1;
-      out[2] = c - stride >= Pad ? c - stride : -1;
-      out[3] = c + stride < Words * 64 ? c + stride : -1;
-    };
-    for (int pc : pieceCells) {
-      int around[4];
-      neighbours(pc, around);
-      for (int seed : around) {
-        if (seed < 0 || !Free(seed)) continue;
-        if (std::find(seen, seen + seenCount, seed) != seen + seenCount) continue;
-        int region[5], size = 0, done = 0;
-        region[size++] = seed;
-        while (done < size && size < 5) {
-          int next[4];
-          neighbours(region[done++], next);
-          for (int n : next)
-            if (n >= 0 && size < 5 && Free(n) && std::find(region, region + size, n) == region + size)
-              region[size++] = n;
+int PieceShapes(PieceId piece, Shape out[8]) {
+  int count = 0;
+  for (uint8_t o = 0; o < 8; ++o) {
+    Shape s{o, {}, {}};
+    int n = 0;
+    for (int row = 0; row < 5; ++row)
+      for (int col = 0; col < 5; ++col)
+        if (PieceShapeRow(piece, o, uint8_t(row)) & BitMask[size_t(col)]) {
+          s.dx[n] = int8_t(col), s.dy[n] = int8_t(row);
+          ++n;
         }
-        if (size < 5) return false;
-        if (seenCount < 32) seen[seenCount++] = seed;
-      }
-    }
-    return true;
+    bool seen = false;
+    for (int k = 0; k < count && !seen; ++k)
+      seen = std::equal(s.dx, s.dx + 5, out[k].dx) && std::equal(s.dy, s.dy + 5, out[k].dy);
+    if (!seen) out[count++] = s;
   }
+  return count;
+}
 
-  bool Run() {
-    int first = FirstFree();
-    if (first < 0) return found(*this, context);
-    int start = first - Pad;
-    u128 window = Window(start);
-    for (const Placement& p : byFirstCell[size_t(first) * 64 + size_t(Key(window))]) {
-      if (used[p.piece] || (window & p.mask) != p.mask) continue;
-      Toggle(start, p.mask);
-      used[p.piece] = true;
-      chosen[depth++] = &p;
-      bool goOn = NoSmallRegionNear(start, p.mask) ? Run() : true;
-      --depth;
-      used[p.piece] = false;
-      Toggle(start, p.mask);
-      if (!goOn) return false;
-    }
-    return true;
-  }
-};
-
-bool Prepare(const CellBitmap& figure, Search& s) {
+bool Prepare(const CellBitmap& bitmap, Figure& f) {
   int minX = 20, maxX = -1, minY = 20, maxY = -1, cells = 0;
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x)
-      if (CellSet(figure, x, y)) {
+      if (CellSet(bitmap, x, y)) {
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
         ++cells;
       }
-  if (cells == 0 || cells % 5 || cells > 60) return false;
-  s.left = minX, s.top = minY;
-  s.width = maxX - minX + 1, s.height = maxY - minY + 1;
-  s.acrossColumns = s.width > s.height;
-  s.stride = s.acrossColumns ? s.height : s.width;
-  s.byFirstCell.assign(Words * 64 * 64, {});
-  const int after[6] = {Pad + 1, Pad + 2, Pad + 3, Pad + s.stride - 1, Pad + s.stride,
-                        Pad + s.stride + 1};
-  for (int i = 0; i < 6; ++i) s.keyBits[i] = after[i];
-  auto inFigure = [&](int col, int row) {
-    return col >= 0 && row >= 0 && col < s.width && row < s.height &&
-           CellSet(figure, col + minX, row + minY);
-  };
-  for (int row = 0; row < s.height; ++row)
-    for (int col = 0; col < s.width; ++col)
-      if (inFigure(col, row)) {
-        int bit = s.Bit(col, row);
-        s.freeCells[bit / 64] |= 1ull << (bit % 64);
-      }
+  if (cells == 0 || cells % 5 != 0 || cells > MaxCells) return false;
+  f.cellCount = cells;
+  f.left = minX, f.top = minY;
+  f.width = maxX - minX + 1, f.height = maxY - minY + 1;
 
-  for (uint8_t piece = 0; piece < 12; ++piece) {
-    std::vector<std::array<uint8_t, 5>> seen;
-    for (uint8_t o = 0; o < 8; ++o) {
-      std::array<uint8_t, 5> rows;
-      for (int r = 0; r < 5; ++r) rows[size_t(r)] = PieceShapeRow(piece, o, uint8_t(r));
-      if (std::find(seen.begin(), seen.end(), rows) != seen.end()) continue;
-      seen.push_back(rows);
-      for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x) {  // top-left of the piece's bounding box
-          int bits[5], n = 0;
-          for (int r = 0; r < 5 && n >= 0; ++r)
-            for (int c = 0; c < 5; ++c)
-              if (rows[size_t(r)] & BitMask[size_t(c)]) {
-                if (!inFigure(x + c, y + r)) {
-                  n = -1;
-                  break;
-                }
-                bits[n++] = s.Bit(x + c, y + r);
-              }
-          if (n != 5) continue;
-          int first = *std::min_element(bits, bits + 5);
-          u128 mask = 0;
-          for (int b : bits) mask |= u128(1) << (b - first + Pad);
-          int needs = s.Key(mask);
-          for (int key = 0; key < 64; ++key)
-            if ((key & needs) == needs)
-              s.byFirstCell[size_t(first) * 64 + size_t(key)].push_back(
-                  {mask, piece, uint8_t(x + minX), uint8_t(y + minY), o});
-        }
+  // Cells are numbered along the figure's shorter side first: filling the first free cell
+  // then works across the narrow direction, which keeps the search tree small.
+  const bool downColumns = f.width > f.height;
+  const int outer = downColumns ? f.width : f.height, inner = downColumns ? f.height : f.width;
+  for (auto& row : f.number) std::fill(std::begin(row), std::end(row), int8_t(-1));
+  int n = 0;
+  for (int a = 0; a < outer; ++a)
+    for (int b = 0; b < inner; ++b) {
+      const int x = minX + (downColumns ? a : b), y = minY + (downColumns ? b : a);
+      if (!CellSet(bitmap, x, y)) continue;
+      f.number[y][x] = int8_t(n);
+      f.colOf[n] = uint8_t(x), f.rowOf[n] = uint8_t(y);
+      ++n;
     }
+  f.all = cells == 64 ? ~Cells(0) : Bit(cells) - 1;
+  auto numberAt = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= 20 || y >= 20 ? -1 : int(f.number[y][x]);
+  };
+  for (int i = 0; i < cells; ++i) {
+    Cells around = 0;
+    const int x = f.colOf[i], y = f.rowOf[i];
+    const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (const auto& c : next)
+      if (int k = numberAt(c[0], c[1]); k >= 0) around |= Bit(k);
+    f.neighbours[i] = around;
+  }
+
+  // Each shape is laid with its first cell in numbering order on each figure cell in turn,
+  // which yields the placements already grouped by that cell.
+  Shape shapes[PieceCount][8];
+  int shapeCount[PieceCount];
+  int firstCell[PieceCount][8];  // index of the shape cell that comes first in numbering
+  for (PieceId p = 0; p < PieceCount; ++p) {
+    shapeCount[p] = PieceShapes(p, shapes[p]);
+    for (int s = 0; s < shapeCount[p]; ++s) {
+      const Shape& sh = shapes[p][s];
+      int best = 0;
+      for (int k = 1; k < 5; ++k) {
+        const bool earlier =
+            downColumns
+                ? (sh.dx[k] < sh.dx[best] || (sh.dx[k] == sh.dx[best] && sh.dy[k] < sh.dy[best]))
+                : (sh.dy[k] < sh.dy[best] || (sh.dy[k] == sh.dy[best] && sh.dx[k] < sh.dx[best]));
+        if (earlier) best = k;
+      }
+      firstCell[p][s] = best;
+    }
+  }
+  f.placements.clear();
+  f.placements.reserve(size_t(cells) * 40);
+  for (int c = 0; c < cells; ++c) {
+    f.piecesAt[c] = 0;
+    for (PieceId p = 0; p < PieceCount; ++p) {
+      f.start[c][p] = uint16_t(f.placements.size());
+      for (int s = 0; s < shapeCount[p]; ++s) {
+        const Shape& sh = shapes[p][s];
+        const int x = f.colOf[c] - sh.dx[firstCell[p][s]];
+        const int y = f.rowOf[c] - sh.dy[firstCell[p][s]];
+        Cells mask = 0;
+        bool fits = true;
+        for (int k = 0; k < 5 && fits; ++k) {
+          const int at = numberAt(x + sh.dx[k], y + sh.dy[k]);
+          fits = at >= 0;
+          if (fits) mask |= Bit(at);
+        }
+        if (!fits) continue;
+        Cells around = 0;
+        for (Cells m = mask; m; m &= m - 1) around |= f.neighbours[std::countr_zero(m)];
+        f.placements.push_back({mask, around & ~mask, p, uint8_t(x), uint8_t(y), sh.orientation});
+        f.piecesAt[c] = uint16_t(f.piecesAt[c] | (1u << p));
+      }
+    }
+    f.start[c][PieceCount] = uint16_t(f.placements.size());
   }
   return true;
 }
 
-bool KeepFirst(Search& s, void* context) {
-  auto* solution = static_cast<uint16_t*>(context);
-  for (int p = 0; p < 12; ++p) solution[p] = 0xFFFF;
-  for (int i = 0; i < s.depth; ++i) {
-    const Placement& p = *s.chosen[i];
-    solution[p.piece] = uint16_t(160 * p.y + 8 * p.x + p.orientation);
+// At least five cells in the set.
+inline bool FiveOrMore(Cells s) {
+  s &= s - 1;
+  s &= s - 1;
+  s &= s - 1;
+  s &= s - 1;
+  return s != 0;
+}
+
+// True when one of the seeds lies in a region of free cells smaller than a piece: such a
+// branch can never be completed. Only the regions next to the piece just laid can have
+// changed, and each is grown only until it reaches five cells.
+inline bool SmallRegion(const Figure& f, Cells free, Cells seeds) {
+  while (seeds) {
+    Cells region = seeds & (0 - seeds), frontier = region;
+    for (;;) {
+      Cells grown = 0;
+      for (Cells b = frontier; b; b &= b - 1) grown |= f.neighbours[std::countr_zero(b)];
+      frontier = grown & free & ~region;
+      if (!frontier) return true;
+      region |= frontier;
+      if (FiveOrMore(region)) break;
+    }
+    seeds &= ~region;
   }
   return false;
 }
 
-struct Counter {
-  uint64_t placements = 0, upToSymmetry = 0;
-  std::vector<int> cellOf;  // figure cells in row order, as (row * width + col)
-  std::vector<std::vector<int>> symmetries;
-  std::vector<int> pieceAt;
+// The search: the first free cell is covered by each unused piece that fits there, in
+// catalogue order. The visitor gets every covering; returning false stops the search.
+template <class Visitor>
+struct Search {
+  const Figure& f;
+  Visitor& visit;
+  const Placement* chosen[PieceCount];
+
+  bool Run(Cells free, unsigned unused, int depth) {
+    const int c = std::countr_zero(free);
+    for (unsigned u = unused & f.piecesAt[c]; u; u &= u - 1) {
+      const int p = std::countr_zero(u);
+      const Placement* end = f.placements.data() + f.start[c][p + 1];
+      for (const Placement* pl = f.placements.data() + f.start[c][p]; pl != end; ++pl) {
+        if (pl->cells & ~free) continue;
+        const Cells rest = free ^ pl->cells;
+        chosen[depth] = pl;
+        if (!rest) {
+          if (!visit(chosen, depth + 1)) return false;
+          continue;
+        }
+        if (SmallRegion(f, rest, pl->around & rest)) continue;
+        if (!Run(rest, unused & ~(1u << p), depth + 1)) return false;
+      }
+    }
+    return true;
+  }
 };
 
-bool CountOne(Search& s, void* context) {
-  auto* c = static_cast<Counter*>(context);
-  ++c->placements;
-  // Label every cell with its piece; a covering is counted up to symmetry when its
-  // labelling is the smallest among its images.
-  int n = s.width * s.height;
-  c->pieceAt.assign(size_t(n), -1);
-  for (int i = 0; i < s.depth; ++i) {
-    const Placement& p = *s.chosen[i];
-    for (int r = 0; r < 5; ++r)
-      for (int col = 0; col < 5; ++col)
-        if (PieceShapeRow(p.piece, p.orientation, uint8_t(r)) & BitMask[size_t(col)])
-          c->pieceAt[size_t((p.y - s.top + r) * s.width + (p.x - s.left + col))] = p.piece;
-  }
-  bool smallest = true;
-  for (const auto& map : c->symmetries) {
-    for (int cell : c->cellOf) {
-      int a = c->pieceAt[size_t(cell)], b = c->pieceAt[size_t(map[size_t(cell)])];
-      if (b < a) {
-        smallest = false;
-        break;
-      }
-      if (b > a) break;
+template <class Visitor>
+bool RunSearch(const Figure& f, Cells free, unsigned unused, Visitor& visit) {
+  // Every piece covers five cells: too few pieces left can never cover the rest.
+  if (std::popcount(free) > 5 * std::popcount(unused)) return true;
+  if (free == 0) return true;
+  Search<Visitor> search{f, visit, {}};
+  return search.Run(free, unused, 0);
+}
+
+// The X placements of the figure. The X is the most constraining piece: every covering
+// that uses it is found by laying the X first, at each of its places in turn, and
+// searching the rest, which is an order of magnitude less work than meeting the X
+// somewhere deep in the tree.
+std::vector<const Placement*> XPlacements(const Figure& f) {
+  std::vector<const Placement*> out;
+  for (int c = 0; c < f.cellCount; ++c)
+    for (int i = f.start[c][XPiece]; i < f.start[c][XPiece + 1]; ++i)
+      out.push_back(&f.placements[size_t(i)]);
+  return out;
+}
+
+uint16_t PlaceWord(const Placement& p) { return uint16_t(160 * p.y + 8 * p.x + p.orientation); }
+
+// A turn or mirror of the figure onto itself, as a map of cell numbers.
+using Symmetry = std::array<int8_t, MaxCells>;
+
+std::vector<Symmetry> FigureSymmetries(const Figure& f) {
+  std::vector<Symmetry> out;
+  const int w = f.width, h = f.height;
+  for (int t = 1; t < 8; ++t) {
+    const bool transpose = (t & 4) != 0;
+    if (transpose && w != h) continue;
+    Symmetry map{};
+    bool keeps = true;
+    for (int i = 0; i < f.cellCount && keeps; ++i) {
+      const int col = f.colOf[i] - f.left, row = f.rowOf[i] - f.top;
+      int x = (t & 1) ? w - 1 - col : col, y = (t & 2) ? h - 1 - row : row;
+      if (transpose) std::swap(x, y);
+      const int j = f.number[y + f.top][x + f.left];
+      keeps = j >= 0;
+      map[size_t(i)] = int8_t(j);
     }
-    if (!smallest) break;
+    if (keeps) out.push_back(map);
   }
-  if (smallest) ++c->upToSymmetry;
-  return true;
+  return out;
+}
+
+Cells Image(const Symmetry& map, Cells cells) {
+  Cells out = 0;
+  for (Cells m = cells; m; m &= m - 1) out |= Bit(map[size_t(std::countr_zero(m))]);
+  return out;
 }
 
 }  // namespace
 
 bool SolveFigure(const CellBitmap& figure, uint16_t solution[12]) {
-  Search s;
-  if (!Prepare(figure, s)) return false;
-  for (int p = 0; p < 12; ++p) solution[p] = 0xFFFF;
-  s.found = KeepFirst;
-  s.context = solution;
-  return !s.Run();
+  for (int p = 0; p < PieceCount; ++p) solution[p] = 0xFFFF;
+  Figure f;
+  if (!Prepare(figure, f)) return false;
+  const Placement* x = nullptr;
+  auto keep = [&](const Placement* const* chosen, int depth) {
+    for (int i = 0; i < depth; ++i) solution[chosen[i]->piece] = PlaceWord(*chosen[i]);
+    if (x) solution[XPiece] = PlaceWord(*x);
+    return false;
+  };
+  const unsigned withoutX = AllPieces & ~(1u << XPiece);
+  for (const Placement* place : XPlacements(f)) {
+    x = place;
+    if (!RunSearch(f, f.all & ~place->cells, withoutX, keep)) return true;
+  }
+  x = nullptr;
+  return !RunSearch(f, f.all, withoutX, keep);
 }
 
 CoveringCount CountCoverings(const CellBitmap& figure) {
-  Search s;
-  if (!Prepare(figure, s)) return {0, 0};
-  Counter c;
-  int w = s.width, h = s.height;
-  for (int row = 0; row < h; ++row)
-    for (int col = 0; col < w; ++col)
-      if (CellSet(figure, col + s.left, row + s.top)) c.cellOf.push_back(row * w + col);
-  // The seven non-trivial turns and mirrors of the bounding box that keep the figure.
-  for (int t = 1; t < 8; ++t) {
-    bool transpose = t & 4;
-    if (transpose && w != h) continue;
-    std::vector<int> map(size_t(w * h));
-    bool keeps = true;
-    for (int row = 0; row < h && keeps; ++row)
-      for (int col = 0; col < w; ++col) {
-        int x = (t & 1) ? w - 1 - col : col, y = (t & 2) ? h - 1 - row : row;
-        if (transpose) std::swap(x, y);
-        map[size_t(row * w + col)] = y * w + x;
-        if (CellSet(figure, col + s.left, row + s.top) != CellSet(figure, x + s.left, y + s.top)) {
-          keeps = false;
-          break;
-        }
+  Figure f;
+  if (!Prepare(figure, f)) return {0, 0};
+  const std::vector<Symmetry> symmetries = FigureSymmetries(f);
+
+  // A covering is counted once up to symmetry when its labelling of the cells with pieces
+  // is the smallest among its images under the given group of symmetries.
+  int8_t pieceAt[MaxCells];
+  const std::vector<Symmetry>* group = &symmetries;
+  uint64_t found = 0, smallest = 0;
+  auto count = [&](const Placement* const* chosen, int depth) {
+    ++found;
+    for (int i = 0; i < depth; ++i)
+      for (Cells m = chosen[i]->cells; m; m &= m - 1)
+        pieceAt[std::countr_zero(m)] = int8_t(chosen[i]->piece);
+    for (const Symmetry& map : *group)
+      for (int cell = 0; cell < f.cellCount; ++cell) {
+        const int a = pieceAt[cell], b = pieceAt[map[size_t(cell)]];
+        if (b < a) return true;
+        if (b > a) break;
       }
-    if (keeps) c.symmetries.push_back(map);
+    ++smallest;
+    return true;
+  };
+
+  CoveringCount total{0, 0};
+  const unsigned withoutX = AllPieces & ~(1u << XPiece);
+  RunSearch(f, f.all, withoutX, count);
+  total.placements += found;
+  total.upToSymmetry += smallest;
+
+  // Coverings with the X: one X place of each orbit under the symmetries is searched.
+  // The coverings with the X at any place of that orbit are the images of these, as many
+  // times over as the orbit has places; up to symmetry, two of them are the same only
+  // through a symmetry that keeps that X place.
+  const std::vector<const Placement*> xs = XPlacements(f);
+  std::vector<bool> covered(xs.size(), false);
+  for (size_t i = 0; i < xs.size(); ++i) {
+    if (covered[i]) continue;
+    std::vector<Symmetry> keepers;
+    std::vector<Cells> orbit{xs[i]->cells};
+    for (const Symmetry& map : symmetries) {
+      const Cells image = Image(map, xs[i]->cells);
+      if (image == xs[i]->cells)
+        keepers.push_back(map);
+      else if (std::find(orbit.begin(), orbit.end(), image) == orbit.end())
+        orbit.push_back(image);
+    }
+    for (size_t j = i; j < xs.size(); ++j)
+      if (std::find(orbit.begin(), orbit.end(), xs[j]->cells) != orbit.end()) covered[j] = true;
+    for (Cells m = xs[i]->cells; m; m &= m - 1) pieceAt[std::countr_zero(m)] = int8_t(XPiece);
+    group = &keepers;
+    found = smallest = 0;
+    RunSearch(f, f.all & ~xs[i]->cells, withoutX, count);
+    total.placements += found * orbit.size();
+    total.upToSymmetry += smallest;
   }
-  s.found = CountOne;
-  s.context = &c;
-  s.Run();
-  return {c.placements, c.upToSymmetry};
+  return total;
 }
