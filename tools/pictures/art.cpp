@@ -629,11 +629,11 @@ Picture Background() {
 std::vector<Picture> DrawAllPictures() {
   std::vector<Picture> all;
   // strips: name, cells of the row, cells joined to the strip above
-  struct StripSpec {
+  struct StripRow {
     const char* name;
     int cells, joined;
   };
-  const StripSpec strips[16] = {
+  const StripRow strips[16] = {
       {"SB00", 0x00, 0x00},   {"SB02", 0x02, 0x02},   {"SB0400", 0x04, 0x00},
       {"SB0404", 0x04, 0x04}, {"SB0600", 0x06, 0x00}, {"SB0604", 0x06, 0x04},
       {"SB0606", 0x06, 0x06}, {"SB08", 0x08, 0x08},   {"SB0A", 0x0A, 0x0A},

@@ -241,7 +241,8 @@ std::vector<ImageId> AllStrips() {
 // ---------------------------------------------------------------------------------------
 // The screens.
 
-void MainMenu(const std::string& dir) {
+// Draws the menu and leaves its window open.
+void MainMenuScreen() {
   Clear();
   OpenWindow(10, 10, 50, 50, "");
   SetViewPort(10, 10, 629, 469, false);
@@ -259,6 +260,10 @@ void MainMenu(const std::string& dir) {
               int16_t(4 - i), false);
   }
   DrawButton(*static_cast<ButtonRecord*>(CurrentWindow->focus->control), true);
+}
+
+void MainMenu(const std::string& dir) {
+  MainMenuScreen();
   ShowPalette();
   SaveScreen(dir + "/preview-menu.png");
   CloseWindow();
@@ -451,6 +456,38 @@ void TaskSelection(const std::string& dir) {
   SaveScreen(dir + "/preview-select-display.png", 490, 30, 150, 300, 2);
 }
 
+// The success glow: the put-down cells redrawn through TransformToBrightRed while the
+// palette entries 9..11 hold gold.
+void GoldGlow(const std::string& dir) {
+  Clear();
+  SetViewPort(0, 0, 639, 479, false);
+  FillBar(0, 0, 638, 479, 2);
+  DrawBoard();
+  const Cells f = Shift({{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}}, 1, 1);
+  const Cells p = Shift({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}, 3, 1);
+  const Cells n = Shift({{0, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 3}}, 5, 0);
+  Cells figure;
+  for (const Cells* piece : {&f, &p, &n}) figure.insert(figure.end(), piece->begin(), piece->end());
+  DrawOutline(figure);
+  for (const Cells* piece : {&f, &p, &n}) DrawCells(*piece, SQR00, 0, TransformToBrightRed);
+  ShowPalette();
+  WriteDacRegister(9, 63, 47, 0);
+  WriteDacRegister(10, 63, 63, 15);
+  WriteDacRegister(11, 63, 63, 47);
+  SaveScreen(dir + "/preview-gold.png", 110, 63, 190, 120, 3);
+}
+
+// A window over the menu, for the close box in its title bar.
+void WindowOverMenu(const std::string& dir) {
+  MainMenuScreen();
+  OpenWindow(170, 170, 300, 100, "Сообщение"_866);
+  AddButton(110, 50, 80, 30, nullptr, "\x0D\x03OK\x0D\x0D"_866, 1, true);
+  ShowPalette();
+  SaveScreen(dir + "/preview-window.png", 150, 150, 340, 140, 2);
+  CloseWindow();
+  CloseWindow();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -477,6 +514,8 @@ int main(int argc, char** argv) {
     GameScreen(dir, {false, false, "preview-game-shaded.png"});
     BoardCloseUp(dir);
     TaskSelection(dir);
+    WindowOverMenu(dir);
+    GoldGlow(dir);
   }
   return 0;
 }
