@@ -247,3 +247,9 @@ void OpenDatabase() {
   std::string index = DatabaseDir + IndexFileName;
   if (!FileExists(index) || !LoadIndex(index)) RebuildIndex();
 }
+
+// The start-up's reading steps alone, for tools that look at a database without
+// changing it (db/inspect.cpp).
+void ReadPlayersFile(const std::string& path) { LoadPlayers(path); }
+int16_t ReadFigureFileState(const std::string& path) { return FigureFileState(path); }
+bool ReadIndexFile(const std::string& path) { return LoadIndex(path); }

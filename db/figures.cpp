@@ -255,3 +255,7 @@ void RebuildIndex() {
   FileClose(index);
   if (DbError != 0) FileDelete(path);
 }
+
+int16_t ReadListFromFigureFile(uint8_t n, IndexEntry* entries) {
+  return ReadListFromFile(n, entries);
+}

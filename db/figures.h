@@ -28,3 +28,6 @@ void WriteFigure(uint8_t n, uint16_t k, const FigureRecord& record);
 void AppendFigure(const FigureRecord& record);
 void FindIQ(uint8_t n, uint16_t iq, uint16_t& first, uint16_t& count);
 void RebuildIndex();
+// The list of n as the figure file gives it, in IQ order, into entries (the index
+// rebuild's reading step, changing no file). 0, or -201/-203/-204.
+int16_t ReadListFromFigureFile(uint8_t n, IndexEntry* entries);

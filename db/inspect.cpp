@@ -1,0 +1,54 @@
+#include "db/inspect.h"
+
+#include <cstring>
+
+#include "db/blocks.h"
+#include "db/database.h"
+#include "db/figures.h"
+#include "db/players.h"
+#include "platform/files.h"
+
+void LoadDatabaseReadOnly(const std::string& dir, ReadOnlyDatabase& out) {
+  out = ReadOnlyDatabase{};
+  DatabaseDir = dir;
+  if (!DatabaseDir.empty() && DatabaseDir.back() != '/') DatabaseDir += '/';
+  DbError = 0;
+
+  std::memset(PlayerTable, 0, sizeof PlayerTable);
+  const std::string players = DatabaseDir + PlayersFileName;
+  out.playersPresent = FileExists(players);
+  if (out.playersPresent) {
+    ReadPlayersFile(players);
+    out.playersCode = DbError;
+    if (DbError != 0) std::memset(PlayerTable, 0, sizeof PlayerTable);
+    DbError = 0;
+  }
+
+  for (uint8_t n = 2; n <= 12; ++n) {
+    FigureList& list = FigureLists[n];
+    list.state = 0;
+    std::memset(list.entries, 0, sizeof list.entries);
+    const std::string path = DatabaseDir + FigureFileName(n);
+    if (FileExists(path)) list.state = ReadFigureFileState(path);
+  }
+
+  const std::string index = DatabaseDir + IndexFileName;
+  out.indexPresent = FileExists(index);
+  out.indexTaken = out.indexPresent && ReadIndexFile(index);
+  if (out.indexTaken) return;
+  for (uint8_t n = 2; n <= 12 && out.listsCode == 0; ++n)
+    if (FigureLists[n].state > 0) out.listsCode = ReadListFromFigureFile(n, FigureLists[n].entries);
+}
+
+int ReadIndexImage(IndexFileImage& image, uint32_t& length) {
+  length = 0;
+  FileHandle file;
+  if (!FileOpen(file, DatabaseDir + IndexFileName)) return 1;
+  int kind = 0;
+  if (!FileLength(file, length) || length != sizeof image)
+    kind = 8;
+  else if (!ReadBlock(file, &image, sizeof image))
+    kind = 4;
+  FileClose(file);
+  return kind;
+}
