@@ -1,3 +1,16 @@
-# kvadrello-figures: the figure tool beside the game (check, list, export, import, solve).
+# kvadrello-figures: the figure tool beside the game (check, list, export, import, solve,
+# add-classics). It works on the game's files through kv_db and kv_puzzle and uses the
+# headless back end for the platform calls it needs, so it never opens a window.
 add_library(kv_figures_solver STATIC ${CMAKE_CURRENT_SOURCE_DIR}/figures/solver.cpp)
 target_link_libraries(kv_figures_solver PUBLIC kv_puzzle)
+
+add_library(kv_figures STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/figures/commands.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/figures/textformat.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/figures/placing.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/figures/classics.cpp
+)
+target_link_libraries(kv_figures PUBLIC kv_figures_solver kv_db kv_puzzle)
+
+add_executable(kvadrello-figures ${CMAKE_CURRENT_SOURCE_DIR}/figures/main.cpp)
+target_link_libraries(kvadrello-figures PRIVATE kv_figures kv_backend_headless)

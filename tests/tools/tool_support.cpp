@@ -1,0 +1,91 @@
+#include "tests/tools/tool_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "db/database.h"
+#include "db/figures.h"
+#include "db/players.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+#include "tools/figures/commands.h"
+
+ToolRun Tool(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  ToolRun run;
+  run.status = FiguresMain(args, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+Files Snapshot(const std::string& dir) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  return files;
+}
+
+void Restore(const std::string& dir, const Files& files) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    std::filesystem::remove_all(entry.path());
+  for (const auto& [name, bytes] : files) WriteFileBytes(dir + "/" + name, bytes);
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+void OpenIn(const std::string& dir) {
+  SetExecutablePath(dir + "/kvadrello");
+  OpenDatabase();
+  ASSERT_EQ(DbError, 0);
+}
+
+FigureRecord ReadRecord(const std::string& dir, int n, int r) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(dir + "/" + FigureFileName(uint8_t(n)));
+  FigureRecord record{};
+  const size_t at = 32 + sizeof record * size_t(r);
+  if (bytes.size() >= at + sizeof record) std::memcpy(&record, &bytes[at], sizeof record);
+  return record;
+}
+
+void WriteRecord(const std::string& dir, int n, int r, const FigureRecord& record) {
+  const std::string path = dir + "/" + FigureFileName(uint8_t(n));
+  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  const size_t at = 32 + sizeof record * size_t(r);
+  if (bytes.size() < at + sizeof record) bytes.resize(at + sizeof record);
+  std::memcpy(&bytes[at], &record, sizeof record);
+  WriteFileBytes(path, bytes);
+}
+
+void MakeSoundDatabase(const std::string& dir) {
+  const ToolRun classics = Tool({dir, "add-classics"});
+  ASSERT_EQ(classics.status, 0) << classics.err;
+  OpenIn(dir);
+  PlayerRecord player{};
+  SelectPlayer("Вася"_866, player);
+  SetTypedPassword(player, "abc");
+  SetSolvedFlag(player, 12, 0);
+  SetSolvedFlag(player, 3, 0);
+  SavePlayer(player);
+  ASSERT_EQ(DbError, 0);
+  FigureRecord figure = ReadRecord(dir, 12, 0);  // the game's own figure
+  figure.results[0].name.Set("Вася"_866);
+  figure.results[0].seconds = 65;
+  figure.results[1].name.Set("Петя"_866);
+  figure.results[1].seconds = 70;
+  WriteRecord(dir, 12, 0, figure);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}

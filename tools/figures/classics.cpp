@@ -1,0 +1,70 @@
+#include "tools/figures/classics.h"
+
+#include "puzzle/pieces.h"
+
+namespace {
+
+ClassicFigure Rectangle(int width, int height) {
+  ClassicFigure f{std::to_string(height) + " × " + std::to_string(width) +
+                      (width == height ? " square" : " rectangle"),
+                  {}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) SetCell(f.cells, x, y);
+  return f;
+}
+
+// A pentomino drawn with every cell a square of factor x factor cells.
+ClassicFigure Enlarged(PieceId piece, int factor) {
+  ClassicFigure f{std::string("the ") + PieceLetters[piece] +
+                      (factor == 2 ? " twice as large" : " three times as large"),
+                  {}};
+  for (int row = 0; row < 5; ++row)
+    for (int col = 0; col < 5; ++col)
+      if (PieceShapeRow(piece, 0, uint8_t(row)) & BitMask[size_t(col)])
+        for (int y = 0; y < factor; ++y)
+          for (int x = 0; x < factor; ++x) SetCell(f.cells, col * factor + x, row * factor + y);
+  return f;
+}
+
+ClassicFigure EightByEight(const char* name, bool centre) {
+  ClassicFigure f{name, {}};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool corner = (x == 0 || x == 7) && (y == 0 || y == 7);
+      const bool middle = (x == 3 || x == 4) && (y == 3 || y == 4);
+      if (!(centre ? middle : corner)) SetCell(f.cells, x, y);
+    }
+  return f;
+}
+
+}  // namespace
+
+std::vector<ClassicFigure> ClassicFigures() {
+  enum : PieceId { I, L, Y, N, V, P, U, X, T, W, F, Z };
+  std::vector<ClassicFigure> out;
+  out.push_back(Rectangle(5, 3));
+  // Four pieces: the rectangles, and the pentominoes at twice their size that four
+  // different pieces can make (the V and the X cannot be made so).
+  out.push_back(Rectangle(5, 4));
+  out.push_back(Rectangle(10, 2));
+  for (PieceId p : {L, Y, N, P, U, T, W, F, Z}) out.push_back(Enlarged(p, 2));
+  out.push_back(Rectangle(5, 5));
+  out.push_back(Rectangle(6, 5));
+  out.push_back(Rectangle(10, 3));
+  out.push_back(Rectangle(7, 5));
+  out.push_back(Rectangle(8, 5));
+  out.push_back(Rectangle(10, 4));
+  // Nine pieces: every pentomino three times as large (the I so is the 3 x 15 rectangle).
+  out.push_back(Rectangle(9, 5));
+  out.push_back(Rectangle(15, 3));
+  for (PieceId p : {L, Y, N, V, P, U, X, T, W, F, Z}) out.push_back(Enlarged(p, 3));
+  out.push_back(Rectangle(10, 5));
+  out.push_back(Rectangle(11, 5));
+  out.push_back(Rectangle(10, 6));
+  out.push_back(Rectangle(12, 5));
+  out.push_back(Rectangle(15, 4));
+  out.push_back(Rectangle(20, 3));
+  out.push_back(EightByEight("8 × 8 square without its centre 2 × 2", true));
+  out.push_back(EightByEight("8 × 8 square without its four corners", false));
+  return out;
+}

@@ -1,0 +1,12 @@
+// kvadrello-figures DIR COMMAND ...: the figure tool beside the game, working on the game's
+// database files through the game's own database and puzzle code.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Runs the tool on its arguments (the program name left out), writing results to out and
+// messages to err. Exit status: 0 done; 1 problems found, figures refused or a database
+// operation failed; 2 a usage error or an input that could not be read.
+int FiguresMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,0 +1,225 @@
+#include "tools/figures/textformat.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "puzzle/pieces.h"
+#include "tools/figures/placing.h"
+
+namespace {
+
+constexpr std::string_view Blanks = " \t\r";
+
+std::string_view Trim(std::string_view s) {
+  const size_t first = s.find_first_not_of(Blanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(Blanks) - first + 1);
+}
+
+bool IsPieceLetter(char c) { return c != 0 && std::strchr(PieceLetters, c) != nullptr; }
+
+bool AllOf(std::string_view s, bool (*ok)(char)) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), ok);
+}
+
+bool IsFigureRow(std::string_view s) {
+  return AllOf(s, [](char c) { return c == '#' || c == '.'; });
+}
+
+bool IsAnswerRow(std::string_view s) {
+  return AllOf(s, [](char c) { return c == '.' || IsPieceLetter(c); });
+}
+
+bool IsNumber(std::string_view s) {
+  return !s.empty() && s.size() <= 4 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The next blank-separated word of s, which loses it.
+std::string_view TakeWord(std::string_view& s) {
+  s = s.substr(std::min(s.size(), s.find_first_not_of(Blanks) == std::string_view::npos
+                                      ? s.size()
+                                      : s.find_first_not_of(Blanks)));
+  const size_t end = std::min(s.size(), s.find_first_of(Blanks));
+  std::string_view word = s.substr(0, end);
+  s = s.substr(end);
+  return word;
+}
+
+char At(const std::vector<std::string>& rows, size_t row, size_t col) {
+  return row < rows.size() && col < rows[row].size() ? rows[row][col] : '.';
+}
+
+struct Box {
+  int left = 0, top = 0, right = -1, bottom = -1;  // of the '#' cells in the rows
+};
+
+Box BoundingBox(const std::vector<std::string>& rows) {
+  Box box{1 << 20, 1 << 20, -1, -1};
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x)
+      if (rows[y][x] == '#') {
+        box.left = std::min(box.left, int(x)), box.right = std::max(box.right, int(x));
+        box.top = std::min(box.top, int(y)), box.bottom = std::max(box.bottom, int(y));
+      }
+  return box;
+}
+
+}  // namespace
+
+void ParseFigureText(std::string_view text, std::vector<TextFigure>& figures,
+                     std::vector<std::string>& errors) {
+  figures.clear();
+  errors.clear();
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  bool open = false;  // the last figure takes rows
+  int number = 0;
+  while (!text.empty()) {
+    const size_t end = std::min(text.size(), text.find('\n'));
+    const std::string_view raw = text.substr(0, end);
+    text.remove_prefix(std::min(text.size(), end + 1));
+    ++number;
+    const std::string_view line = Trim(raw);
+    auto fail = [&](const std::string& what) {
+      errors.push_back("line " + std::to_string(number) + ": " + what);
+    };
+    if (line.empty()) {
+      open = false;
+      continue;
+    }
+    if (line[0] == ';') continue;
+    if (line.substr(0, 6) == "figure" &&
+        (line.size() == 6 || Blanks.find(line[6]) != std::string_view::npos)) {
+      std::string_view rest = line.substr(6);
+      const std::string_view pieces = TakeWord(rest), iq = TakeWord(rest);
+      if (!IsNumber(pieces) || !(IsNumber(iq) || iq == "?")) {
+        fail(
+            "a header is \"figure PIECES IQ AUTHOR\", with numbers for PIECES and IQ (or ? for the "
+            "IQ)");
+        open = false;
+        continue;
+      }
+      TextFigure figure;
+      figure.line = number;
+      figure.pieces = std::stoi(std::string(pieces));
+      figure.iq = iq == "?" ? -1 : std::stoi(std::string(iq));
+      figure.author = std::string(Trim(rest));
+      figures.push_back(figure);
+      open = true;
+      continue;
+    }
+    const bool figureRow = IsFigureRow(line), answerRow = IsAnswerRow(line);
+    if (!figureRow && !answerRow) {
+      fail("neither a header nor a row of # and . or of piece letters (" +
+           std::string(PieceLetters) + ") and .");
+      continue;
+    }
+    if (!open) {
+      fail("a row outside a figure: rows follow a header, and a blank line ends them");
+      continue;
+    }
+    TextFigure& figure = figures.back();
+    // A row of dots alone belongs to the answer once the answer has begun.
+    if (figureRow && !(figure.answer.size() && line.find('#') == std::string_view::npos)) {
+      if (!figure.answer.empty()) {
+        fail("a row of the figure after its answer");
+        continue;
+      }
+      figure.rows.emplace_back(line);
+    } else {
+      figure.answer.emplace_back(line);
+    }
+  }
+  for (const TextFigure& figure : figures)
+    if (figure.rows.empty())
+      errors.push_back("line " + std::to_string(figure.line) +
+                       ": a header without the figure's rows");
+}
+
+bool FigureCells(const TextFigure& figure, CellBitmap& cells, std::string& why) {
+  cells = CellBitmap{};
+  const Box box = BoundingBox(figure.rows);
+  if (box.right < 0) {
+    why = "the figure has no cells";
+    return false;
+  }
+  if (box.right - box.left >= 20 || box.bottom - box.top >= 20) {
+    why = "the figure is " + std::to_string(box.right - box.left + 1) + " wide and " +
+          std::to_string(box.bottom - box.top + 1) + " high; the board is 20 x 20";
+    return false;
+  }
+  for (int y = box.top; y <= box.bottom; ++y)
+    for (int x = box.left; x <= box.right; ++x)
+      if (At(figure.rows, size_t(y), size_t(x)) == '#') SetCell(cells, x - box.left, y - box.top);
+  return true;
+}
+
+bool AnswerPlacements(const TextFigure& figure, uint16_t solution[12], std::string& why) {
+  for (int p = 0; p < PieceCount; ++p) solution[p] = 0xFFFF;
+  if (figure.answer.size() != figure.rows.size()) {
+    why = "the answer has " + std::to_string(figure.answer.size()) + " rows, the figure " +
+          std::to_string(figure.rows.size());
+    return false;
+  }
+  const Box box = BoundingBox(figure.rows);
+  int cols[PieceCount][5], rows[PieceCount][5], count[PieceCount] = {};
+  size_t width = 0;
+  for (const std::string& r : figure.rows) width = std::max(width, r.size());
+  for (const std::string& r : figure.answer) width = std::max(width, r.size());
+  for (size_t y = 0; y < figure.rows.size(); ++y)
+    for (size_t x = 0; x < width; ++x) {
+      const char cell = At(figure.rows, y, x), letter = At(figure.answer, y, x);
+      if ((cell == '#') != (letter != '.')) {
+        why = "the answer's row " + std::to_string(y + 1) +
+              " does not match the figure at column " + std::to_string(x + 1);
+        return false;
+      }
+      if (letter == '.') continue;
+      const int p = int(std::strchr(PieceLetters, letter) - PieceLetters);
+      if (count[p] == 5) {
+        why = std::string("the answer has more than five cells of ") + letter;
+        return false;
+      }
+      cols[p][count[p]] = int(x) - box.left;
+      rows[p][count[p]] = int(y) - box.top;
+      ++count[p];
+    }
+  for (PieceId p = 0; p < PieceCount; ++p) {
+    if (count[p] == 0) continue;
+    if (count[p] != 5 || !PlacementOf(p, cols[p], rows[p], solution[p])) {
+      why = std::string("the cells of ") + PieceLetters[p] + " in the answer are not the piece " +
+            PieceLetters[p];
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string WriteFigureText(int pieces, int iq, std::string_view authorUtf8,
+                            const CellBitmap& cells, const char (*letters)[20]) {
+  std::string out = "figure ";
+  out += std::to_string(pieces);
+  out += ' ';
+  out += iq < 0 ? std::string(1, '?') : std::to_string(iq);
+  if (!authorUtf8.empty()) {
+    out += ' ';
+    out += authorUtf8;
+  }
+  out += '\n';
+  int left = 20, top = 20, right = -1, bottom = -1;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      if (CellSet(cells, x, y))
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+        bottom = std::max(bottom, y);
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) out += CellSet(cells, x, y) ? '#' : '.';
+    out += '\n';
+  }
+  if (letters)
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) out += letters[y][x] ? letters[y][x] : '.';
+      out += '\n';
+    }
+  return out;
+}
