@@ -9,7 +9,10 @@ namespace {
 VideoSnapshot Shown;
 bool ShownValid = false;
 int64_t LastShowTime = 0;
-// Whether the screen had changed at the last poll of KeyWaiting, before it showed.
+// The screen as the previous key test saw it, and whether it had changed since then:
+// a loop whose key tests find the screen as it was is idle, shown or not.
+VideoSnapshot Polled;
+bool PolledValid = false;
 bool ChangedAtPoll = true;
 // The frame in which the last WaitRetrace ended: the first key test after it is not
 // slowed down, so a program pacing itself by WaitRetrace keeps one step per frame.
@@ -36,12 +39,18 @@ void ShowScreenIfChanged() {
 
 void ForgetShownScreen() {
   ShownValid = false;
+  PolledValid = false;
   PacedFrame = -1;
 }
 
 void PresentWhilePolling() {
-  ChangedAtPoll = ScreenChangedSinceShown();
-  if (ChangedAtPoll && FrameIndex(BackendNow()) > FrameIndex(LastShowTime)) ShowScreen();
+  ChangedAtPoll = !PolledValid || VideoDiffers(Polled);
+  if (ChangedAtPoll) {
+    SnapshotVideo(Polled);
+    PolledValid = true;
+  }
+  bool due = !ShownValid || FrameIndex(BackendNow()) > FrameIndex(LastShowTime);
+  if (due && ScreenChangedSinceShown()) ShowScreen();
 }
 
 bool IdleWhilePolling() {

@@ -18,7 +18,7 @@ bool ScreenChangedSinceShown();
 // since the last showing.
 void PresentWhilePolling();
 // The idle step of KeyWaiting when no key is waiting: when nothing changed since the
-// previous poll, waits for a key or the next frame. True when it waited.
+// previous key test, waits for a key or the next frame. True when it waited.
 bool IdleWhilePolling();
 // Forgets the last showing (a new display was opened).
 void ForgetShownScreen();

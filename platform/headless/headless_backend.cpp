@@ -28,8 +28,12 @@ struct Item {
 };
 
 struct HeadlessState {
+  // Monotonic virtual time, which frames and waits advance; the time of day is
+  // now + wallOffset microseconds after midnight of baseDate, so setting the clock never
+  // turns the frame pacing back.
+  int64_t now = 0;
   Date baseDate{2024, 1, 15};
-  int64_t now = 12LL * 3600 * 1000000;  // since midnight of baseDate
+  int64_t wallOffset = 12LL * 3600 * 1000000;
   uint64_t frames = 0;
   uint64_t shows = 0;
   std::deque<Item> items;
@@ -177,7 +181,7 @@ void BackendWaitUntil(int64_t deadline) {
 // ---- clock
 
 void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) {
-  int64_t t = S().now % MicrosecondsPerDay;
+  int64_t t = HeadlessNow() % MicrosecondsPerDay;
   hour = uint16_t(t / 3600000000LL);
   minute = uint16_t(t / 60000000LL % 60);
   second = uint16_t(t / 1000000 % 60);
@@ -186,7 +190,7 @@ void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundr
 
 void GetDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dayOfWeek) {
   const Date& b = S().baseDate;
-  int64_t days = DaysFromCivil(b.year, b.month, b.day) + S().now / MicrosecondsPerDay;
+  int64_t days = DaysFromCivil(b.year, b.month, b.day) + HeadlessNow() / MicrosecondsPerDay;
   Date d = CivilFromDays(days);
   year = uint16_t(d.year);
   month = uint16_t(d.month);
@@ -198,18 +202,15 @@ void GetDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dayOfWeek
 
 void HeadlessSetClock(int year, int month, int day, int hour, int minute, int second) {
   HeadlessState& s = S();
-  int64_t old = s.now;
   s.baseDate = Date{year, month, day};
-  s.now = ((hour * 60LL + minute) * 60 + second) * 1000000;
-  // A running wait keeps its length in the new time.
-  if (s.waitStarted) s.waitEnd += s.now - old;
+  s.wallOffset = ((hour * 60LL + minute) * 60 + second) * 1000000 - s.now;
 }
 
 void HeadlessAdvanceClock(int64_t microseconds) {
   if (microseconds > 0) S().now += microseconds;
 }
 
-int64_t HeadlessNow() { return S().now; }
+int64_t HeadlessNow() { return S().now + S().wallOffset; }
 uint64_t HeadlessFrameCount() { return S().frames; }
 uint64_t HeadlessShowCount() { return S().shows; }
 

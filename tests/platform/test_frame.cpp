@@ -26,12 +26,14 @@ class Frames : public ::testing::Test {
 };
 
 TEST_F(Frames, SixtyRetracesAreOneSecondAndShowChangedFrames) {
+  WaitRetrace();  // to the start of a frame
+  int64_t start = HeadlessNow();
   uint64_t frames = HeadlessFrameCount(), shows = HeadlessShowCount();
   for (int i = 0; i < 60; ++i) {
     ScreenPixel(i, 0) = 3;
     WaitRetrace();
   }
-  EXPECT_EQ(HeadlessNow(), 12 * 3600 * Second + Second);
+  EXPECT_EQ(HeadlessNow() - start, Second);
   EXPECT_EQ(HeadlessFrameCount() - frames, 60u);
   EXPECT_EQ(HeadlessShowCount() - shows, 60u);
   // An unchanged frame is not shown again, but the retrace still waits.
@@ -41,6 +43,7 @@ TEST_F(Frames, SixtyRetracesAreOneSecondAndShowChangedFrames) {
 }
 
 TEST_F(Frames, PollingAnUnchangedScreenWaitsAFramePerTest) {
+  KeyWaiting();
   WaitRetrace();
   int64_t start = HeadlessNow();
   int polls = 0;
@@ -77,6 +80,22 @@ TEST_F(Frames, DrawingBetweenKeyTestsIsNotSlowedAndIsShownOncePerFrame) {
   ScreenPixel(300, 9) = 4;
   EXPECT_FALSE(KeyWaiting());
   EXPECT_EQ(HeadlessShowCount(), shows + 2);
+}
+
+// A change made once and then left alone is shown at the next frame; the loop idles
+// meanwhile instead of spinning.
+TEST_F(Frames, ChangeLeftAloneIsShownAtTheNextFrameWhileTheLoopIdles) {
+  ScreenPixel(0, 2) = 1;
+  WaitRetrace();
+  uint64_t shows = HeadlessShowCount();
+  ScreenPixel(7, 7) = 12;
+  int64_t start = HeadlessNow();
+  int polls = 0;
+  while (HeadlessShowCount() == shows) {
+    ASSERT_FALSE(KeyWaiting());
+    ASSERT_LT(++polls, 10);
+  }
+  EXPECT_LE(HeadlessNow() - start, Second / 60 + 1);
 }
 
 TEST_F(Frames, ReadKeyCodeShowsTheScreenFirst) {

@@ -73,6 +73,26 @@ TEST_F(Headless, WaitHoldsBackLaterItemsUntilItsTimeHasPassed) {
   EXPECT_EQ(ReadKeyCode(), 'c');
 }
 
+TEST_F(Headless, PollingBeforeGraphicsStartLetsTimePass) {
+  int64_t start = HeadlessNow();
+  int polls = 0;
+  while (HeadlessNow() - start < Second) {
+    ASSERT_FALSE(KeyWaiting());
+    ASSERT_LT(++polls, 1000);
+  }
+}
+
+TEST_F(Headless, SettingTheClockBackDoesNotStopTheFrames) {
+  HeadlessSetClock(2024, 1, 15, 23, 0, 0);
+  WaitRetrace();
+  HeadlessSetClock(2024, 1, 15, 8, 0, 0);
+  uint64_t frames = HeadlessFrameCount();
+  int64_t start = HeadlessNow();
+  for (int i = 0; i < 30; ++i) WaitRetrace();
+  EXPECT_EQ(HeadlessFrameCount() - frames, 30u);
+  EXPECT_EQ(HeadlessNow() - start, Second / 2);
+}
+
 TEST_F(Headless, ClockGivesTimeOfDayAndDateAcrossMidnight) {
   HeadlessQueueClock(2023, 12, 31, 23, 59, 59);
   HeadlessApplyLeadingClocks();
