@@ -165,23 +165,45 @@ TEST_F(ScriptDeath, RunningOutEndsTheProgramWithStatusThree) {
       testing::ExitedWithCode(3), "script ended");
 }
 
-// The runner itself: status 2 and the line named for a bad script.
-TEST(Runner, BadScriptEndsWithStatusTwoNamingTheLine) {
-  TempDir dir;
-  WriteFileBytes(dir.File("s.txt"), {'k', 'e', 'y', ' ', 'E', 'n', 't', 'e', 'r', '\n', 'w', 'a',
-                                     'i', 't', ' ', 'x', '\n'});
+// The runner itself: its exit status for a bad script and for one that runs out.
+struct RunnerRun {
+  int status;
+  std::string output;  // standard output and error together
+};
+
+RunnerRun RunRunner(const TempDir& dir, const std::string& script) {
+  std::vector<uint8_t> bytes(script.begin(), script.end());
+  WriteFileBytes(dir.File("s.txt"), bytes);
   std::string command = std::string("'") + KV_HEADLESS_RUNNER + "' '" + dir.path + "' '" +
                         dir.File("s.txt") + "' 2>&1";
+  RunnerRun run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_TRUE(pipe);
-  std::string out;
+  if (!pipe) return run;
   char buf[512];
   size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
   int status = pclose(pipe);
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_NE(out.find("s.txt:2: wait needs a number of seconds"), std::string::npos) << out;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+TEST(Runner, BadScriptEndsWithStatusTwoNamingTheLine) {
+  TempDir dir;
+  RunnerRun run = RunRunner(dir, "key Enter\nwait x\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("s.txt:2: wait needs a number of seconds"), std::string::npos)
+      << run.output;
   EXPECT_EQ(ReadFileBytes(dir.File("PLAYERS.KDB")).size(), 0u) << "the program never started";
+}
+
+TEST(Runner, ScriptRunningOutBeforeTheProgramEndsGivesStatusThree) {
+  TempDir dir;
+  // The first screen waits for keys; the script gives it time, a screenshot and no key.
+  RunnerRun run = RunRunner(dir, "wait 1.5\nshot " + dir.File("first.png") + "\n");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.output.find("script ended"), std::string::npos) << run.output;
+  Screenshot shot;
+  EXPECT_TRUE(ReadScreenshot(dir.File("first.png"), shot));
 }
 
 }  // namespace
