@@ -57,7 +57,7 @@ TEST_F(CheckTest, SoundDatabaseHasNoProblem) {
   const ToolRun run = Tool({sound_->path, "check"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(Snapshot(sound_->path), *soundFiles_);
+  EXPECT_TRUE(Same(Snapshot(sound_->path), *soundFiles_));
 }
 
 TEST_F(CheckTest, FindsEachKindOfDamage) {
@@ -131,8 +131,8 @@ TEST_F(CheckTest, FindsEachKindOfDamage) {
              for (int x = 1; x < 20; ++x)
                if (CellSet(f.cells, x, y)) SetCell(moved, x - 1, y);
            f.cells = moved;
-           for (uint16_t& word : f.solution)
-             if (word != 0xFFFF) word = uint16_t(word - 8);
+           for (int p = 0; p < 12; ++p)
+             if (f.solution[p] != 0xFFFF) f.solution[p] = uint16_t(f.solution[p] - 8);
          });
        },
        {"PIC03.KDB record 0: not centred: the editor would shift it by (1, 0)"}},
@@ -178,16 +178,16 @@ TEST_F(CheckTest, FindsEachKindOfDamage) {
       {"an answer moved beside its figure",
        [](const std::string& d) {
          EditRecord(d, 12, 0, [](FigureRecord& f) {
-           for (uint16_t& word : f.solution) word = uint16_t(word + 8);
+           for (int p = 0; p < 12; ++p) f.solution[p] = uint16_t(f.solution[p] + 8);
          });
        },
        {"PIC12.KDB record 0: the answer's pieces do not cover exactly the figure's cells"}},
       {"an answer's piece below the board",
        [](const std::string& d) {
          EditRecord(d, 3, 0, [](FigureRecord& f) {
-           for (uint16_t& word : f.solution)
-             if (word != 0xFFFF) {
-               word = 160 * 25;
+           for (int p = 0; p < 12; ++p)
+             if (f.solution[p] != 0xFFFF) {
+               f.solution[p] = 160 * 25;
                break;
              }
          });
@@ -249,7 +249,7 @@ TEST_F(CheckTest, FindsEachKindOfDamage) {
         found = found || line.find(expected) != std::string::npos;
       EXPECT_TRUE(found) << c.name << ": no line with \"" << expected << "\" in\n" << run.out;
     }
-    EXPECT_EQ(Snapshot(dir.path), damaged) << c.name << ": check changed a file";
+    EXPECT_TRUE(Same(Snapshot(dir.path), damaged)) << c.name << ": check changed a file";
   }
 }
 

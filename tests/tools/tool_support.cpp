@@ -36,6 +36,16 @@ void Restore(const std::string& dir, const Files& files) {
   for (const auto& [name, bytes] : files) WriteFileBytes(dir + "/" + name, bytes);
 }
 
+::testing::AssertionResult Same(const Files& a, const Files& b) {
+  std::string differ;
+  for (const auto& [name, bytes] : a)
+    if (!b.count(name) || b.at(name) != bytes) differ += " " + name;
+  for (const auto& [name, bytes] : b)
+    if (!a.count(name)) differ += " " + name;
+  if (differ.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "files differ:" << differ;
+}
+
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;

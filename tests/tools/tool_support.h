@@ -1,6 +1,8 @@
 // Running the figure tool in this process, and the database files it works on.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,6 +21,8 @@ ToolRun Tool(const std::vector<std::string>& args);
 using Files = std::map<std::string, std::vector<uint8_t>>;
 Files Snapshot(const std::string& dir);
 void Restore(const std::string& dir, const Files& files);  // the folder holds exactly these
+// The two snapshots alike, or the names of the files that differ.
+::testing::AssertionResult Same(const Files& a, const Files& b);
 
 void WriteText(const std::string& path, const std::string& text);
 

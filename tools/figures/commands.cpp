@@ -87,7 +87,7 @@ void BoardLetters(char letters[20][20]) {
 
 // The stored answer, when it covers exactly the figure with its piece count.
 bool SoundAnswer(const FigureRecord& record, uint8_t n, std::string& why) {
-  if (!PutAnswerOnBoard(record.solution, why)) return false;
+  if (!PutAnswerOnBoard(record, why)) return false;
   if (PiecesOnBoard != n) {
     why = "the answer has " + std::to_string(PiecesOnBoard) + " pieces, the figure needs " +
           std::to_string(n);
@@ -570,7 +570,7 @@ StoreCounts StoreCandidates(const std::vector<Candidate>& candidates, bool dupli
       continue;
     }
     std::string why;
-    PutAnswerOnBoard(c.record.solution, why);
+    PutAnswerOnBoard(c.record, why);
     CentrePiecesOnBoard();  // already centred; the variants need the centring's parity
     uint16_t position = 0;
     const DuplicateSearch search = FindStoredDuplicate(n, c.record.iq, position);

@@ -1,6 +1,8 @@
 #include "tools/figures/placing.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "db/database.h"
 #include "db/figures.h"
@@ -64,6 +66,12 @@ bool PutAnswerOnBoard(const uint16_t solution[12], std::string& why) {
     return false;
   }
   return true;
+}
+
+bool PutAnswerOnBoard(const FigureRecord& record, std::string& why) {
+  uint16_t words[12];
+  std::memcpy(words, record.solution, sizeof words);
+  return PutAnswerOnBoard(words, why);
 }
 
 void CentrePiecesOnBoard() {

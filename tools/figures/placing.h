@@ -15,6 +15,8 @@ void ClearBoardState();
 // Lays the answer's pieces (DecodePlacement, ShapePiece) and puts their cells into Board.
 // False, with the reason, when a word places a piece off the board or two pieces overlap.
 bool PutAnswerOnBoard(const uint16_t solution[12], std::string& why);
+// The same for a stored figure's answer (the record's words are not aligned).
+bool PutAnswerOnBoard(const FigureRecord& record, std::string& why);
 
 // The editor's storing steps for the pieces in use: lifted, centred (CentreFigure) and put
 // down again, so that Board holds the centred figure and the variants can be built.

@@ -156,19 +156,28 @@ bool FigureCells(const TextFigure& figure, CellBitmap& cells, std::string& why) 
 
 bool AnswerPlacements(const TextFigure& figure, uint16_t solution[12], std::string& why) {
   for (int p = 0; p < PieceCount; ++p) solution[p] = 0xFFFF;
-  if (figure.answer.size() != figure.rows.size()) {
-    why = "the answer has " + std::to_string(figure.answer.size()) + " rows, the figure " +
-          std::to_string(figure.rows.size());
+  // Rows of dots alone above and below the figure and its answer do not count.
+  const Box box = BoundingBox(figure.rows);
+  int first = -1, last = -1;
+  for (size_t y = 0; y < figure.answer.size(); ++y)
+    if (figure.answer[y].find_first_not_of('.') != std::string::npos) {
+      if (first < 0) first = int(y);
+      last = int(y);
+    }
+  const int height = box.bottom - box.top + 1;
+  if (first < 0 || last - first + 1 != height) {
+    why = "the answer has " + std::to_string(first < 0 ? 0 : last - first + 1) +
+          " rows, the figure " + std::to_string(height);
     return false;
   }
-  const Box box = BoundingBox(figure.rows);
   int cols[PieceCount][5], rows[PieceCount][5], count[PieceCount] = {};
   size_t width = 0;
   for (const std::string& r : figure.rows) width = std::max(width, r.size());
   for (const std::string& r : figure.answer) width = std::max(width, r.size());
-  for (size_t y = 0; y < figure.rows.size(); ++y)
+  for (int y = 0; y < height; ++y)
     for (size_t x = 0; x < width; ++x) {
-      const char cell = At(figure.rows, y, x), letter = At(figure.answer, y, x);
+      const char cell = At(figure.rows, size_t(box.top + y), x);
+      const char letter = At(figure.answer, size_t(first + y), x);
       if ((cell == '#') != (letter != '.')) {
         why = "the answer's row " + std::to_string(y + 1) +
               " does not match the figure at column " + std::to_string(x + 1);
@@ -181,7 +190,7 @@ bool AnswerPlacements(const TextFigure& figure, uint16_t solution[12], std::stri
         return false;
       }
       cols[p][count[p]] = int(x) - box.left;
-      rows[p][count[p]] = int(y) - box.top;
+      rows[p][count[p]] = y;
       ++count[p];
     }
   for (PieceId p = 0; p < PieceCount; ++p) {
