@@ -7,6 +7,8 @@ gtest_discover_tests(test_figures_solver)
 add_executable(test_figures_tool tool_support.cpp test_check.cpp test_tool.cpp)
 target_link_libraries(test_figures_tool kv_figures kv_test_support kv_backend_headless
                       GTest::gtest_main)
+target_compile_definitions(test_figures_tool PRIVATE
+                           KV_FIGURES_README="${CMAKE_SOURCE_DIR}/tools/figures/README.md")
 gtest_discover_tests(test_figures_tool)
 
 # The game itself on a database the tool wrote, through the headless runner.

@@ -117,7 +117,7 @@ TEST_F(ToolTest, ExportThenImportIntoAnEmptyFolderGivesTheSameFigures) {
   EXPECT_EQ(Tool({target.path, "check"}).out, "");
 }
 
-TEST_F(ToolTest, ExportWritesTheFormatTheReadmeShows) {
+TEST_F(ToolTest, ExportWritesHeaderFigureAndAnswer) {
   const ToolRun run = Tool({sound_->path, "export", "12"});
   EXPECT_TRUE(Contains(run.out,
                        "\nfigure 12 240 \"Квадрелло\"\n"
@@ -125,6 +125,19 @@ TEST_F(ToolTest, ExportWritesTheFormatTheReadmeShows) {
                        "ZZFIIIIIPP\nLZFFFWWXPP\nLZZFWWXXXP\nLNNNWTUXUV\nLLYNNTUUUV\nYYYYTTTVVV\n"))
       << run.out;
   EXPECT_FALSE(Contains(run.out, "figure 3 ")) << "only the figures of twelve pieces";
+}
+
+TEST_F(ToolTest, TheReadmeExampleImports) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(KV_FIGURES_README);
+  const std::string readme(bytes.begin(), bytes.end());
+  const size_t from = readme.find("; two figures\n");
+  ASSERT_NE(from, std::string::npos);
+  const std::string example = readme.substr(from, readme.find("```", from) - from);
+  TempDir dir;
+  const ToolRun run = Tool({dir.path, "import", FileIn(dir, example)});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "line 2: stored as 3:0 (IQ 60)")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "2 stored, 0 already in the database, 0 refused")) << run.out;
 }
 
 TEST_F(ToolTest, DuplicatesAreRefusedUnderTurnsAndMirrors) {
