@@ -8,6 +8,11 @@ add_executable(test_game
   test_clock.cpp
   test_gamekeys.cpp
   test_solve.cpp
+  test_compose.cpp
 )
 target_link_libraries(test_game PRIVATE kv_game_test_support kv_game kv_backend_headless GTest::gtest_main)
 gtest_discover_tests(test_game DISCOVERY_TIMEOUT 60)
+
+add_executable(test_game_scenarios test_scenarios.cpp)
+target_link_libraries(test_game_scenarios PRIVATE kv_game_test_support kv_backend_headless GTest::gtest_main)
+gtest_discover_tests(test_game_scenarios DISCOVERY_TIMEOUT 60)

@@ -222,4 +222,26 @@ TEST_F(GameKeysTest, ComposeThumbnailFollowsTheBoard) {
   }
 }
 
+// The screen is drawn in the dark, faded in, and left faded out to black.
+TEST_F(GameKeysTest, FadesInAndOut) {
+  for (GameMode mode : {Solve, Compose}) {
+    const std::string shot = dir.File("faded-in.png");
+    HeadlessQueueShot(shot, "test");
+    if (mode == Solve) {
+      LoadDefaultFigure();
+      PlaySolve({});
+    } else {
+      PlayCompose({});
+    }
+    Screenshot s;
+    ASSERT_TRUE(ReadScreenshot(shot, s));
+    EXPECT_EQ(s.At(115, 30), 0xAAAAAAu);  // the title panel's grey in full
+    for (int i = 0; i < 16; ++i) {
+      uint8_t r, g, b;
+      ReadDacRegister(ReadPaletteRegister(i), r, g, b);
+      EXPECT_EQ(r + g + b, 0) << "colour " << i;
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,252 @@
+// The whole program through the headless runner: the main menu's entries, a figure
+// solved from a fresh database, and the screens of a game at chosen moments. With
+// KV_DOCS_DIR set, the screenshots are also copied there for the documentation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "db/figures.h"
+#include "platform/cp866.h"
+#include "tests/game/game_support.h"
+
+namespace {
+
+std::string KeyName(KeyCode key) {
+  static const std::map<KeyCode, std::string> names = {
+      {KeyTab, "Tab"},    {KeyShiftTab, "ShiftTab"}, {KeyEnter, "Enter"}, {KeyEsc, "Esc"},
+      {KeyHome, "Home"},  {KeyEnd, "End"},           {KeyPgUp, "PgUp"},   {KeyPgDn, "PgDn"},
+      {KeyUp, "Up"},      {KeyDown, "Down"},         {KeyLeft, "Left"},   {KeyRight, "Right"},
+      {KeyInsert, "Ins"}, {KeyDelete, "Del"}};
+  auto it = names.find(key);
+  return it != names.end() ? it->second : std::to_string(key);
+}
+
+// One key a line: each is read before the next is pressed.
+std::string KeyLines(const Keys& keys) {
+  std::string lines;
+  for (KeyCode k : keys) lines += "key " + KeyName(k) + "\n";
+  return lines;
+}
+
+const std::string Login =
+    "clock 2026-03-02 12:00:00\n"
+    "key Enter\n"
+    "type Вася\n"
+    "key Tab\n"
+    "type 12345\n"
+    "key Tab\n"
+    "type 12345\n"
+    "key Enter\n";
+
+const Keys Take = {KeyInsert, KeyEnter};
+
+Keys PlacePiece(int p) { return Take + PlaceKeys(DecodeWord(DefaultFigure.solution[p])); }
+
+uint32_t Rgb(int r, int g, int b) {
+  auto v = [](int c) { return uint32_t((c * 255 + 31) / 63); };
+  return v(r) << 16 | v(g) << 8 | v(b);
+}
+const uint32_t Black = 0, Grey = Rgb(42, 42, 42);
+
+class ScenarioTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  // Runs the script after logging in a new player; the program must end by itself.
+  void Run(const std::string& script) {
+    // Screenshots go into the game folder.
+    std::string full;
+    size_t start = 0;
+    const std::string text = Login + script;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (line.rfind("shot ", 0) == 0) line = "shot " + dir.File(line.substr(5));
+      full += line + "\n";
+      start = end + 1;
+    }
+    const RunResult r = RunScenario(dir.path, full);
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  Screenshot Shot(const std::string& name) {
+    Screenshot s;
+    if (!ReadScreenshot(dir.File(name), s)) {
+      ADD_FAILURE() << "no screenshot " << name;
+      s.width = 640;
+      s.height = 480;
+      s.pixels.assign(640 * 480, 0x123456);
+      return s;
+    }
+    if (const char* docs = std::getenv("KV_DOCS_DIR")) {
+      std::error_code ec;
+      std::filesystem::copy_file(dir.File(name), std::string(docs) + "/" + name,
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    return s;
+  }
+  std::vector<uint8_t> File(const std::string& name) const { return ReadFileBytes(dir.File(name)); }
+};
+
+// How many pixels of a cell's square (inside its grid lines) have the colour.
+int CellPixels(const Screenshot& s, int col, int row, uint32_t rgb) {
+  int n = 0;
+  for (int y = 1; y < 20; ++y) {
+    for (int x = 1; x < 20; ++x) n += s.At(117 + 20 * col + x, 70 + 20 * row + y) == rgb;
+  }
+  return n;
+}
+
+bool Reddish(uint32_t rgb) { return (rgb >> 16) > (rgb & 0xFF) + 40; }
+bool Bluish(uint32_t rgb) { return (rgb & 0xFF) > (rgb >> 16) + 40; }
+
+int CountCell(const Screenshot& s, int col, int row, bool (*test)(uint32_t)) {
+  int n = 0;
+  for (int y = 1; y < 20; ++y) {
+    for (int x = 1; x < 20; ++x) n += test(s.At(117 + 20 * col + x, 70 + 20 * row + y));
+  }
+  return n;
+}
+
+TEST_F(ScenarioTest, EscInTheMainMenuEndsTheProgram) {
+  Run("shot menu.png\nkey Esc\n");
+  const Screenshot s = Shot("menu.png");
+  for (int i = 0; i < 4; ++i) {
+    // The grey bar around each button, inside its black frame.
+    EXPECT_EQ(s.At(49, 97 + 80 * i), Grey) << i;
+    EXPECT_EQ(s.At(47, 95 + 80 * i), Black) << i;
+  }
+  for (int x = 0; x < 640; x += 7) EXPECT_EQ(s.At(x, 479), Black);
+  for (int y = 0; y < 480; y += 7) EXPECT_EQ(s.At(639, y), Black);
+  // The new player was never saved: nothing was played.
+  const std::vector<uint8_t> players = File("PLAYERS.KDB");
+  ASSERT_EQ(players.size(), 14410u);
+  EXPECT_EQ(std::count(players.begin() + 30, players.end(), 0), 14380);
+}
+
+TEST_F(ScenarioTest, MenuEntriesComeBackToTheMenu) {
+  Run(
+      // Task selection left with Esc: no game, the menu again.
+      "key Enter\nkey Esc\nshot after-selection.png\n"
+      // Composing left at once.
+      "key Tab\nkey Enter\nshot compose.png\nkey Esc\nkey Enter\nshot after-compose.png\n"
+      // The players screen left with Esc.
+      "key Tab\nkey Tab\nkey Enter\nkey Esc\nshot after-players.png\n"
+      "key Esc\n");
+  for (const char* name : {"after-selection.png", "after-compose.png", "after-players.png"}) {
+    const Screenshot s = Shot(name);
+    EXPECT_EQ(s.At(49, 97), Grey) << name;
+  }
+  const Screenshot c = Shot("compose.png");
+  EXPECT_EQ(c.At(300, 240), Black);  // the empty board
+}
+
+// The road of one figure: logged in, chosen, solved by keys in 100 seconds, glowing gold
+// until a key, recorded; then back in the menu.
+TEST_F(ScenarioTest, SolvingTheDefaultFigure) {
+  const Keys keys = SolveDefaultFigureKeys();
+  Run("key Enter\nclock 2026-03-02 12:00:00\nkey Enter\n" +
+      KeyLines(Keys(keys.begin(), keys.end() - 1)) + "clock 2026-03-02 12:01:40\nwait 0.1\n" +
+      KeyLines({keys.back()}) +
+      "wait 1.5\nshot gold.png\nkey Enter\nshot menu-after.png\nkey Esc\n");
+
+  const Screenshot gold = Shot("gold.png");
+  for (int j = 7; j <= 12; ++j) {
+    for (int i = 5; i <= 14; ++i) {
+      EXPECT_EQ(CountCell(gold, i, j, Bluish), 0) << i << "," << j;
+      EXPECT_GT(
+          CountCell(gold, i, j, [](uint32_t c) { return (c >> 16) > 200 && (c & 0xFF) < 200; }),
+          50);
+    }
+  }
+  EXPECT_EQ(Shot("menu-after.png").At(49, 97), Grey);
+
+  const std::string name = std::string("Вася"_866);
+  const std::vector<uint8_t> players = File("PLAYERS.KDB");
+  ASSERT_EQ(players.size(), 14410u);
+  EXPECT_EQ(std::string(players.begin() + 31, players.begin() + 31 + long(name.size())), name);
+  EXPECT_EQ(players[43] | players[44] << 8, 240);
+  EXPECT_EQ(players[220 + 30 + 10 * 128 - 19], 0x80);  // record 0 of twelve pieces
+  const std::vector<uint8_t> figures = File("PIC12.KDB");
+  ASSERT_EQ(figures.size(), 282u);
+  EXPECT_EQ(figures[132], name.size());
+  EXPECT_EQ(std::string(figures.begin() + 133, figures.begin() + 133 + long(name.size())), name);
+  EXPECT_EQ(figures[145] | figures[146] << 8, 100);
+}
+
+// A game in progress: three pieces down in the outline, the fourth floating over one of
+// them in red; the clock runs.
+TEST_F(ScenarioTest, GameScreenWhileSolving) {
+  const Keys keys = PlacePiece(0) + PlacePiece(1) + PlacePiece(2) + Take + Repeat(KeyRight, 6) +
+                    Repeat(KeyDown, 7);
+  Run("key Enter\nkey Enter\n" + KeyLines(keys) +
+      "wait 83\nshot game-solve.png\nkey Esc\nkey Enter\nkey Esc\nkey Esc\n");
+  const Screenshot s = Shot("game-solve.png");
+  // N covers (6, 7), (7, 7), (8, 7), (8, 8), (9, 8); I lies under it at (8, 7).
+  EXPECT_GT(CountCell(s, 6, 7, Reddish), 0);
+  EXPECT_GT(CountCell(s, 8, 7, Reddish), 0);
+  EXPECT_EQ(CountCell(s, 10, 7, Reddish), 0);
+  EXPECT_GT(CountCell(s, 10, 7, Bluish), 0);
+  EXPECT_EQ(CellPixels(s, 2, 2, Black), 19 * 19);
+  EXPECT_EQ(File("PIC12.KDB").size(), 282u);
+}
+
+TEST_F(ScenarioTest, GameScreenWhileComposing) {
+  const Keys keys = Take + Keys{KeyHome} + Repeat(KeyRight, 6) + Repeat(KeyDown, 6) + Take +
+                    Repeat(KeyRight, 7) + Repeat(KeyDown, 6) + Take + Repeat(KeyRight, 7) +
+                    Repeat(KeyDown, 8) + Take + Keys{KeyHome} + Repeat(KeyRight, 10) +
+                    Repeat(KeyDown, 9);
+  Run("key Tab\nkey Enter\n" + KeyLines(keys) + "shot game-compose.png\n" +
+      // Open the list and look at it in the middle.
+      KeyLines({KeyInsert, KeyPgDn, KeyDown, KeyDown}) + "shot piecelist.png\n" +
+      KeyLines({KeyEsc, KeyEsc, KeyEnter, KeyTab, KeyEnter, KeyEsc}));
+  const Screenshot s = Shot("game-compose.png");
+  EXPECT_GT(CountCell(s, 10, 10, Bluish), 0);  // the floating N fits: blue
+  EXPECT_EQ(CountCell(s, 10, 10, Reddish), 0);
+  // The thumbnail shows all four pieces, the floating one too.
+  EXPECT_NE(s.At(5 + 5 * 10 + 2, 68 + 5 * 10 + 2), s.At(5 + 2, 68 + 2));
+  const Screenshot list = Shot("piecelist.png");
+  EXPECT_NE(list.At(600, 240), s.At(600, 240));  // the column is no longer shaded
+  EXPECT_FALSE(std::filesystem::exists(dir.File("PIC04.KDB")));
+}
+
+// Giving up with the answer: the player's pieces go, the author's answer shows for five
+// seconds, then the menu is back; nothing is recorded.
+TEST_F(ScenarioTest, TheAnswerAfterGivingUp) {
+  const Keys keys = Take + Repeat(KeyDown, 15);
+  Run("key Enter\nkey Enter\n" + KeyLines(keys) + KeyLines({KeyEsc, KeyEnter, KeyEnter}) +
+      "shot answer-question.png\nkey Enter\n"
+      "wait 2\nshot answer.png\nwait 4\nshot menu-after.png\nkey Esc\n");
+  const Screenshot s = Shot("answer.png");
+  for (int j = 0; j < 20; ++j) {
+    for (int i = 0; i < 20; ++i) {
+      const bool figure = i >= 5 && i <= 14 && j >= 7 && j <= 12;
+      EXPECT_EQ(CellPixels(s, i, j, Black) == 19 * 19, !figure) << i << "," << j;
+    }
+  }
+  Shot("answer-question.png");
+  EXPECT_EQ(Shot("menu-after.png").At(49, 97), Grey);
+  EXPECT_EQ(File("PLAYERS.KDB")[30], 0);
+  const std::vector<uint8_t> figures = File("PIC12.KDB");
+  EXPECT_EQ(figures[145] | figures[146] << 8, 0);
+}
+
+// Composing a figure twice, the second time mirrored: the database refuses it.
+TEST_F(ScenarioTest, ADuplicateIsRefused) {
+  const Keys corner = Take + Keys{KeyHome} + Repeat(KeyRight, 3) + Repeat(KeyDown, 2) + Take +
+                      Keys{KeyEnd, KeyHome, KeyHome} + Repeat(KeyRight, 4) + Repeat(KeyDown, 2);
+  const Keys mirrored = Take + Keys{KeyHome} + Repeat(KeyRight, 12) + Repeat(KeyDown, 9) + Take +
+                        Repeat(KeyRight, 8) + Repeat(KeyDown, 9);
+  Run("key Tab\nkey Enter\n" + KeyLines(corner) + KeyLines({KeyEsc, KeyEnter, KeyEnter}) +
+      "key Tab\nkey Enter\n" + KeyLines(mirrored) + KeyLines({KeyEsc, KeyEnter, KeyEnter}) +
+      "shot duplicate.png\nkey Enter\nkey Esc\n");
+  const Screenshot s = Shot("duplicate.png");
+  EXPECT_EQ(s.At(320, 200), Grey);
+  EXPECT_EQ(File("PIC02.KDB").size(), 282u);
+  // The author's own figure counts as solved by them.
+  EXPECT_EQ(File("PLAYERS.KDB")[220 + 30 - 19], 0x80);
+}
+
+}  // namespace
