@@ -420,6 +420,7 @@ TEST_F(ToolTest, HelpAndUsage) {
   EXPECT_EQ(Tool({sound_->path, "list", "13"}).status, 2);
   EXPECT_EQ(Tool({sound_->path, "import"}).status, 2);
   EXPECT_EQ(Tool({sound_->path, "import", sound_->File("no such file")}).status, 2);
+  EXPECT_EQ(Tool({sound_->path, "import", sound_->path}).status, 2);
 }
 
 }  // namespace

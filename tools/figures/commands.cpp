@@ -48,6 +48,8 @@ bool ParsePieceCount(const std::string& text, int& n) {
 }
 
 bool ReadTextFile(const std::string& path, std::string& text) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream all;
