@@ -11,6 +11,7 @@
 #include "db/figures.h"
 #include "platform/cp866.h"
 #include "tests/game/game_support.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -247,6 +248,48 @@ TEST_F(ScenarioTest, ADuplicateIsRefused) {
   EXPECT_EQ(File("PIC02.KDB").size(), 282u);
   // The author's own figure counts as solved by them.
   EXPECT_EQ(File("PLAYERS.KDB")[220 + 30 - 19], 0x80);
+}
+
+// Whether the clock's cells show the text (glyph codes, Font8x14 in colour 14 on black);
+// '?' in the text stands for the colon cell in either state.
+bool ClockShows(const Screenshot& s, const std::string& text) {
+  const uint32_t green = Rgb(21, 63, 21);
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '?') continue;
+    const uint8_t code = text[k] == ' ' ? 0x20 : uint8_t(text[k] + 128);
+    for (int row = 0; row < 14; ++row) {
+      for (int col = 0; col < 8; ++col) {
+        const bool on = (Font8x14[code * 14 + row] & (0x80 >> col)) != 0;
+        if ((s.At(35 + 8 * int(k) + col, 251 + row) == green) != on) return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool ColonLit(const Screenshot& s) { return ClockShows(s, "??:"); }
+
+// A game begun at 23:40: the clock runs, its colon blinks, it counts on past midnight,
+// and one second after the hour the break reminder ends the game once, recording nothing.
+TEST_F(ScenarioTest, ClockAndBreakReminderAcrossMidnight) {
+  std::string blink;
+  for (int i = 0; i < 4; ++i) blink += "wait 0.25\nshot blink" + std::to_string(i) + ".png\n";
+  Run("key Enter\nclock 2026-03-02 23:40:00\nkey Enter\nwait 65\nshot clock.png\n" + blink +
+      "wait 1500\nshot midnight.png\nwait 2040\nshot reminder.png\nkey Enter\nshot menu-after.png\n"
+      "key Esc\n");
+  EXPECT_TRUE(ClockShows(Shot("clock.png"), "01?05"));
+  int lit = 0;
+  for (int i = 0; i < 4; ++i) lit += ColonLit(Shot("blink" + std::to_string(i) + ".png"));
+  EXPECT_GT(lit, 0);
+  EXPECT_LT(lit, 4);
+  EXPECT_TRUE(ClockShows(Shot("midnight.png"), "26?06"));  // 00:06 by the time of day
+  const Screenshot reminder = Shot("reminder.png");
+  EXPECT_TRUE(ClockShows(reminder, "60?01"));
+  EXPECT_EQ(reminder.At(320, 200), Grey);
+  EXPECT_EQ(Shot("menu-after.png").At(49, 97), Grey);
+  EXPECT_EQ(File("PLAYERS.KDB")[30], 0);
+  const std::vector<uint8_t> figures = File("PIC12.KDB");
+  EXPECT_EQ(figures[145] | figures[146] << 8, 0);
 }
 
 }  // namespace
