@@ -1,0 +1,177 @@
+#!/bin/bash
+# One whole-program flow, played twice from the same script: by the headless runner and by
+# the real game in a window under Xvfb with keys sent by xdotool. Then the database files
+# the window left are checked, and the window's still screens must equal the runner's
+# screenshots pixel for pixel (the running clock of the game screen left out).
+#
+# Usage: run_flows.sh FLOW GAME RUNNER TOOL OUT_DIR, FLOW one of solve, compose,
+# wrong_password. Screenshots of both runs are kept in OUT_DIR/FLOW; with KV_DOCS_DIR set,
+# the runner's shots of the players screens are copied there for the guide.
+set -u
+flow=$1 game=$2 runner=$3 tool=$4 out=$5
+src=$(cd "$(dirname "$0")" && pwd)
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
+  { echo "Xvfb, xdotool or ImageMagick missing"; exit 77; }
+
+work=$(mktemp -d)
+app="" xvfb=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+shots="$out/$flow"
+rm -rf "$shots"
+mkdir -p "$shots/runner" "$shots/window"
+
+# The game's clock in the info panel runs in real time; it is left out of game shots.
+ClockArea="30 245 80 270"
+
+# Runs a script through the headless runner in DIR; shots go to SHOT_DIR.
+headless() {
+  local dir=$1 script=$2 shotdir=$3
+  (cd "$shotdir" && "$runner" "$dir" "$script") >"$work/runner.out" 2>&1
+  local status=$?
+  [ "$status" -eq 0 ] || fail "runner ended with status $status on $(basename "$script"): $(cat "$work/runner.out")"
+}
+
+# The scripts. Solving the built-in figure takes the keys derived from its stored answer.
+cat "$src/flows_register.txt" >"$work/solve.txt"
+"$tool" solve-keys 6 game-solve.png >>"$work/solve.txt" || fail "no solving keys"
+cat "$src/flows_solve_end.txt" >>"$work/solve.txt"
+case $flow in
+  solve) script="$work/solve.txt" ;;
+  compose) script="$src/flows_compose.txt" ;;
+  wrong_password) script="$src/flows_wrong_password.txt" ;;
+  *) fail "unknown flow $flow" ;;
+esac
+
+# The database before the flow: a fresh one for the first start, otherwise the one a
+# registered player left after solving the built-in figure (made by the runner).
+mkdir "$work/before" "$work/ref" "$work/real" "$work/scratch"
+if [ "$flow" = solve ]; then
+  printf 'wait 0.1\n' >"$work/empty.txt"
+  (cd "$work/scratch" && "$runner" "$work/before" "$work/empty.txt") >/dev/null 2>&1
+  [ -s "$work/before/PLAYERS.KDB" ] || fail "the runner made no fresh database"
+else
+  headless "$work/before" "$work/solve.txt" "$work/scratch"
+  cp "$work/before"/*.KDB "$work/ref/"
+  cp "$work/before"/*.KDB "$work/real/"
+fi
+
+# 1. The runner's play of the script.
+headless "$work/ref" "$script" "$shots/runner"
+
+# 2. The same script in the real window.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+cp "$game" "$work/real/kvadrello"
+start=$(date +%s)
+(cd / && exec "$work/real/kvadrello" >"$work/game.out" 2>"$work/game.err") &
+app=$!
+
+wid=""
+for _ in $(seq 200); do
+  wid=$(xdotool search --onlyvisible --classname '^kvadrello$' 2>/dev/null | head -1)
+  [ -n "$wid" ] && [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "Квадрелло" ] && break
+  wid=""
+  kill -0 "$app" 2>/dev/null || fail "the game ended before its window appeared: $(cat "$work/game.err")"
+  sleep 0.05
+done
+[ -n "$wid" ] || fail "the game's window did not appear"
+xdotool windowfocus --sync "$wid" || fail "cannot focus the game's window"
+read -r width height < <(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p;s/^HEIGHT=//p' | tr '\n' ' ')
+scale=$((width / 640))
+[ "$scale" -ge 1 ] && [ $((640 * scale)) -eq "$width" ] && [ $((480 * scale)) -eq "$height" ] ||
+  fail "the window is ${width}x${height}, not 640x480 times a whole factor"
+
+# The script's keys as X key names.
+xkey() {
+  local name=${1%%\**} times=1
+  [[ $1 == *\** ]] && times=${1##*\*}
+  case ${name,,} in
+    tab) name=Tab ;; shifttab) name=shift+Tab ;; enter) name=Return ;; esc) name=Escape ;;
+    backspace) name=BackSpace ;; home) name=Home ;; end) name=End ;; pgup) name=Prior ;;
+    pgdn) name=Next ;; up) name=Up ;; down) name=Down ;; left) name=Left ;; right) name=Right ;;
+    ins) name=Insert ;; del) name=Delete ;;
+    *) fail "no X key for $1" ;;
+  esac
+  for _ in $(seq "$times"); do printf '%s\n' "$name"; done
+}
+
+# Keys of consecutive key lines go out together, paced so that the program's key buffer
+# never fills while a screen draws or fades.
+pending=()
+flush() {
+  if [ ${#pending[@]} -gt 0 ]; then
+    kill -0 "$app" 2>/dev/null || fail "the game ended early: $(cat "$work/game.err")"
+    xdotool key --delay 40 "${pending[@]}"
+    pending=()
+    sleep 0.1
+  fi
+}
+window_shot() {
+  local name=${1%.png}
+  # The screen has faded in; the window shows it scaled by a whole factor.
+  sleep 0.3
+  import -window "$wid" "$work/raw.ppm" || fail "cannot photograph the window"
+  convert "$work/raw.ppm" -sample "640x480!" -depth 8 "$shots/window/$name.ppm" || fail "cannot scale $name"
+}
+sleep 0.5
+while IFS= read -r line || [ -n "$line" ]; do
+  case $line in
+    'key '*)
+      for k in ${line#key }; do
+        while IFS= read -r x; do pending+=("$x"); done < <(xkey "$k")
+      done ;;
+    'type '*) flush; xdotool type --delay 60 "${line#type }"; sleep 0.1 ;;
+    'wait '*) flush; sleep "${line#wait }" ;;
+    'shot '*) flush; window_shot "${line#shot }" ;;
+    *) ;;
+  esac
+done <"$script"
+flush
+
+for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app" 2>/dev/null && fail "the game did not end after the script's last key"
+wait "$app"
+status=$?
+app=""
+end=$(date +%s)
+[ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.err")"
+[ -s "$work/game.out" ] && fail "the game printed: $(cat "$work/game.out")"
+
+# 3. The files the window left.
+case $flow in
+  solve) "$tool" check-solve "$work/before" "$work/ref" "$work/real" "$start" "$end" || fail "files after solving" ;;
+  compose) "$tool" check-compose "$work/before" "$work/ref" "$work/real" "$start" "$end" || fail "files after composing" ;;
+  wrong_password) "$tool" check-unchanged "$work/before" "$work/real" || fail "files after a wrong password" ;;
+esac
+echo "ok: the files after the $flow flow"
+
+# 4. The still screens.
+compared=0
+for real in "$shots/window"/*.ppm; do
+  name=$(basename "$real" .ppm)
+  area=""
+  [[ $name == game* ]] && area=$ClockArea
+  # shellcheck disable=SC2086
+  "$tool" compare "$shots/runner/$name.png" "$real" $area || fail "screen $name differs"
+  compared=$((compared + 1))
+done
+[ "$compared" -gt 0 ] || fail "no screens were compared"
+echo "ok: $compared screens of the window equal the runner's"
+
+if [ -n "${KV_DOCS_DIR:-}" ]; then
+  for name in players register password; do
+    [ -f "$shots/runner/$name.png" ] && cp "$shots/runner/$name.png" "$KV_DOCS_DIR/"
+  done
+fi
+exit 0
