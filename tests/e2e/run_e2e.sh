@@ -68,7 +68,8 @@ echo "ok: the game starts and ends cleanly"
 # 2. Keys through the real window.
 "$key_echo" >"$work/keys.out" 2>"$work/echo.err" &
 app=$!
-window_of "$app" "$(basename "$key_echo")" || fail "key echo window did not appear: $(cat "$work/echo.err")"
+window_of "$app" "$(basename "$key_echo")" ||
+  fail "key echo window did not appear: $(cat "$work/keys.out" "$work/echo.err")"
 xdotool windowfocus --sync "$wid"
 sleep 0.3
 shot key_echo.png
