@@ -90,8 +90,8 @@ void RunOut(bool forKeyRead) {
   }
 }
 
-// Takes queued items while the key buffer is empty. Returns false when a wait is still
-// running (later items must not be taken yet) or nothing is left.
+// Takes queued items while the key buffer is empty: a key is there, a wait is still
+// running (later items must not be taken yet), or nothing is left.
 enum class Taken { Key, Waiting, Nothing };
 
 Taken TakeItems() {
