@@ -64,6 +64,7 @@ case "${1:-}" in
       [ -x "$bench" ] && "$bench" --benchmark_min_time=0.05
     done
     bash tests/bench/idle_cpu.sh "$repo/build-test" 3
+    bash tests/bench/idle_screens.sh "$repo/build-test" 3
     echo "== all tests passed"
     ;;
   *)

@@ -17,10 +17,14 @@
 
 namespace {
 
+// The window's own surface is drawn directly, and only the part of the screen that
+// changed since the last showing is scaled into it and sent to the display: a blinking
+// clock then costs a few hundred pixels, not the whole window.
 struct Display {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  uint8_t shown[ScreenWidth * ScreenHeight] = {};  // colour indices last shown
+  uint32_t shownColours[16] = {};                  // and the colours they had
+  bool everything = true;                          // the next showing draws it all
 };
 
 Display& D() {
@@ -37,13 +41,63 @@ int InitialScale() {
   return std::clamp(scale, 1, 2);
 }
 
-void Redraw() {
+// Shows the screen: the rectangle of pixels whose colour changed, or all of it.
+void Show(bool everything) {
   Display& d = D();
-  SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(d.renderer);
-  SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
-  SDL_RenderPresent(d.renderer);
+  SDL_Surface* surface = SDL_GetWindowSurface(d.window);
+  if (!surface || surface->format->BytesPerPixel != 4) return;
+  uint32_t colours[16], mapped[16];
+  CurrentColours(colours);
+  for (int i = 0; i < 16; ++i)
+    mapped[i] = SDL_MapRGB(surface->format, uint8_t(colours[i] >> 16), uint8_t(colours[i] >> 8),
+                           uint8_t(colours[i]));
+  everything |= d.everything || std::memcmp(colours, d.shownColours, sizeof colours) != 0;
+  const uint8_t* now = VideoMemory();
+
+  int x0 = 0, y0 = 0, x1 = ScreenWidth - 1, y1 = ScreenHeight - 1;
+  if (!everything) {
+    // rows first, then the columns within them
+    while (y0 < ScreenHeight && std::memcmp(now + y0 * ScreenWidth, d.shown + y0 * ScreenWidth,
+                                            ScreenWidth) == 0)
+      ++y0;
+    if (y0 == ScreenHeight) return;
+    while (std::memcmp(now + y1 * ScreenWidth, d.shown + y1 * ScreenWidth, ScreenWidth) == 0) --y1;
+    x0 = ScreenWidth - 1, x1 = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = 0; x < ScreenWidth; ++x)
+        if (now[y * ScreenWidth + x] != d.shown[y * ScreenWidth + x]) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+        }
+  }
+
+  int scale = std::max(1, std::min(surface->w / ScreenWidth, surface->h / ScreenHeight));
+  int left = (surface->w - ScreenWidth * scale) / 2, top = (surface->h - ScreenHeight * scale) / 2;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  for (int y = y0; y <= y1; ++y) {
+    const uint8_t* src = now + y * ScreenWidth;
+    for (int k = 0; k < scale; ++k) {
+      auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                              (top + y * scale + k) * surface->pitch) +
+                  left + x0 * scale;
+      for (int x = x0; x <= x1; ++x)
+        for (int j = 0; j < scale; ++j) *out++ = mapped[src[x] & 15];
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  for (int y = y0; y <= y1; ++y)
+    std::memcpy(d.shown + y * ScreenWidth + x0, now + y * ScreenWidth + x0, size_t(x1 - x0 + 1));
+  std::memcpy(d.shownColours, colours, sizeof colours);
+  d.everything = false;
+
+  SDL_Rect rect{left + x0 * scale, top + y0 * scale, (x1 - x0 + 1) * scale,
+                (y1 - y0 + 1) * scale};
+  if (everything) rect = SDL_Rect{0, 0, surface->w, surface->h};
+  SDL_UpdateWindowSurfaceRects(d.window, &rect, 1);
 }
+
+void Redraw() { Show(true); }
 
 void ToggleFullScreen() {
   SDL_Window* w = D().window;
@@ -107,8 +161,10 @@ void WaitEvent(int64_t deadline) {
 bool BackendOpenDisplay() {
   Display& d = D();
   if (d.window) return true;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The window surface is the display's own memory (X11 shared memory), not a texture
+  // drawn through OpenGL, which without a graphics card means software GL at every showing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // SDL falls back to drivers that draw into memory; they open no window.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -120,17 +176,11 @@ bool BackendOpenDisplay() {
   d.window = SDL_CreateWindow("Квадрелло", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ScreenWidth * scale, ScreenHeight * scale,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (d.window) d.renderer = SDL_CreateRenderer(d.window, -1, 0);
-  if (d.renderer) {
-    SDL_RenderSetLogicalSize(d.renderer, ScreenWidth, ScreenHeight);
-    SDL_RenderSetIntegerScale(d.renderer, SDL_TRUE);
-    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  ScreenWidth, ScreenHeight);
-  }
-  if (!d.texture) {
+  if (!d.window || !SDL_GetWindowSurface(d.window)) {
     BackendCloseDisplay();
     return false;
   }
+  d.everything = true;
   SDL_SetWindowMinimumSize(d.window, ScreenWidth, ScreenHeight);
   SDL_StartTextInput();
   return true;
@@ -138,28 +188,14 @@ bool BackendOpenDisplay() {
 
 void BackendCloseDisplay() {
   Display& d = D();
-  if (d.texture) SDL_DestroyTexture(d.texture);
-  if (d.renderer) SDL_DestroyRenderer(d.renderer);
   if (d.window) SDL_DestroyWindow(d.window);
-  d = Display{};
+  d.window = nullptr;
+  d.everything = true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void BackendShowScreen() {
-  Display& d = D();
-  if (!d.texture) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(d.texture, nullptr, &pixels, &pitch) != 0) return;
-  uint32_t colours[16];
-  CurrentColours(colours);
-  const uint8_t* src = VideoMemory();
-  for (int y = 0; y < ScreenHeight; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < ScreenWidth; ++x) row[x] = colours[*src++ & 15];
-  }
-  SDL_UnlockTexture(d.texture);
-  Redraw();
+  if (D().window) Show(false);
 }
 
 int64_t BackendNow() {
