@@ -30,12 +30,13 @@ install_missing() {
     "${missing[@]}"
 }
 
+# build DIR [TARGET] [CMAKE OPTIONS...]: everything when TARGET is "all".
 build() {
-  local dir=$1
-  shift
+  local dir=$1 target=$2
+  shift 2
   echo "== building in $dir"
   cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
+  cmake --build "$dir" -j"$jobs" --target "$target"
 }
 
 run_tests() {
@@ -46,14 +47,14 @@ run_tests() {
 case "${1:-}" in
   play)
     install_missing "${play_packages[@]}"
-    build "$repo/build"
+    build "$repo/build" kvadrello
     exec "$repo/build/shell/kvadrello"
     ;;
   test)
     install_missing "${test_packages[@]}"
-    build "$repo/build-test" -DKV_WERROR=ON
+    build "$repo/build-test" all -DKV_WERROR=ON
     run_tests "$repo/build-test"
-    build "$repo/build-sanitize" -DKV_WERROR=ON -DKV_SANITIZE=ON
+    build "$repo/build-sanitize" all -DKV_WERROR=ON -DKV_SANITIZE=ON
     run_tests "$repo/build-sanitize"
     if [ -f tests/fuzz/run_smoke.sh ]; then
       echo "== fuzz smoke run"
