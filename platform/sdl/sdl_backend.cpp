@@ -57,8 +57,8 @@ void Show(bool everything) {
   int x0 = 0, y0 = 0, x1 = ScreenWidth - 1, y1 = ScreenHeight - 1;
   if (!everything) {
     // rows first, then the columns within them
-    while (y0 < ScreenHeight && std::memcmp(now + y0 * ScreenWidth, d.shown + y0 * ScreenWidth,
-                                            ScreenWidth) == 0)
+    while (y0 < ScreenHeight &&
+           std::memcmp(now + y0 * ScreenWidth, d.shown + y0 * ScreenWidth, ScreenWidth) == 0)
       ++y0;
     if (y0 == ScreenHeight) return;
     while (std::memcmp(now + y1 * ScreenWidth, d.shown + y1 * ScreenWidth, ScreenWidth) == 0) --y1;
@@ -91,8 +91,7 @@ void Show(bool everything) {
   std::memcpy(d.shownColours, colours, sizeof colours);
   d.everything = false;
 
-  SDL_Rect rect{left + x0 * scale, top + y0 * scale, (x1 - x0 + 1) * scale,
-                (y1 - y0 + 1) * scale};
+  SDL_Rect rect{left + x0 * scale, top + y0 * scale, (x1 - x0 + 1) * scale, (y1 - y0 + 1) * scale};
   if (everything) rect = SDL_Rect{0, 0, surface->w, surface->h};
   SDL_UpdateWindowSurfaceRects(d.window, &rect, 1);
 }
