@@ -43,6 +43,9 @@ TEST(PictureArt, MiddlesAreTransparentWhereTheCallersDrawThrough) {
       {VIEW2, "VIEW2", {8, 15, 80, 80}},
       {SIDES1, "SIDES1", {17, 0, 80, 16}},
       {SIDES2, "SIDES2", {0, 15, 8, 80}},
+      // the information panel's bottom edge lies over the band's top two rows
+      {VIEW2, "VIEW2 under the panel", {0, 0, 96, 2}},
+      {SIDES2, "SIDES2 under the panel", {0, 0, 8, 2}},
   };
   for (const Case& c : clear) ExpectRect(c.id, c.name, c.rect, 15, true);
   // ... and cover everything else: the frames' bars lie over strips that are not drawn,
@@ -52,13 +55,13 @@ TEST(PictureArt, MiddlesAreTransparentWhereTheCallersDrawThrough) {
       {VIEW1, "VIEW1 bottom bar", {0, 90, 114, 16}},
       {VIEW1, "VIEW1 left side", {0, 0, 17, 106}},
       {VIEW1, "VIEW1 right side", {97, 0, 17, 106}},
-      {VIEW2, "VIEW2 top bar", {0, 0, 96, 15}},
+      {VIEW2, "VIEW2 top bar", {0, 2, 96, 13}},
       {VIEW2, "VIEW2 bottom bar", {0, 95, 96, 15}},
-      {VIEW2, "VIEW2 left side", {0, 0, 8, 110}},
-      {VIEW2, "VIEW2 right side", {88, 0, 8, 110}},
+      {VIEW2, "VIEW2 left side", {0, 2, 8, 108}},
+      {VIEW2, "VIEW2 right side", {88, 2, 8, 108}},
       {SIDES1, "SIDES1 left rail", {0, 0, 17, 16}},
       {SIDES1, "SIDES1 right rail", {97, 0, 17, 16}},
-      {SIDES2, "SIDES2 top edge", {0, 0, 8, 15}},
+      {SIDES2, "SIDES2 top edge", {0, 2, 8, 13}},
       {SIDES2, "SIDES2 bottom edge", {0, 95, 8, 15}},
       {BTNUP, "BTNUP", {0, 0, 114, 37}},
       {BTNUPP, "BTNUPP", {0, 0, 114, 37}},

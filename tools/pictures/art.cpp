@@ -274,10 +274,21 @@ void FilmEdge(Picture& p, int y0, bool top) {
   }
 }
 
+// The information panel's bottom edge reaches two rows into the band (its pictures
+// overlap where they stand), so the band and the frame leave their top two rows clear and
+// begin their edge below them; a frame sliding under the panel then leaves it untouched.
+void ClearTopRows(Picture& p) {
+  for (int x = 0; x < p.width; ++x) {
+    p.At(x, 2) = p.At(x, 0);
+    p.At(x, 0) = p.At(x, 1) = Clear;
+  }
+}
+
 Picture Sides2() {
   Picture p = NewPicture("SIDES2", 8, 110, Clear);
   FilmEdge(p, 0, true);
   FilmEdge(p, 95, false);
+  ClearTopRows(p);
   return p;
 }
 
@@ -292,6 +303,7 @@ Picture View2() {
     HLine(p, mx - 4 + k, mx + 3 - k, 4 + k, Blue2);
     HLine(p, mx - 4 + k, mx + 3 - k, 105 - k, Blue2);
   }
+  ClearTopRows(p);
   return p;
 }
 
