@@ -174,17 +174,9 @@ struct RunnerRun {
 RunnerRun RunRunner(const TempDir& dir, const std::string& script) {
   std::vector<uint8_t> bytes(script.begin(), script.end());
   WriteFileBytes(dir.File("s.txt"), bytes);
-  std::string command = std::string("'") + KV_HEADLESS_RUNNER + "' '" + dir.path + "' '" +
-                        dir.File("s.txt") + "' 2>&1";
-  RunnerRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+  RunResult r = RunCommand(std::string("'") + KV_HEADLESS_RUNNER + "' '" + dir.path + "' '" +
+                           dir.File("s.txt") + "' 2>&1");
+  return RunnerRun{r.status, r.output};
 }
 
 TEST(Runner, BadScriptEndsWithStatusTwoNamingTheLine) {

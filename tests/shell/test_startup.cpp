@@ -20,19 +20,6 @@ long FileSize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? long(st.st_size) : -1;
 }
 
-// Runs a command, giving its standard output and exit status.
-RunResult RunCommand(const std::string& command) {
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) result.output.append(buf, n);
-  int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
-}
-
 TEST(StartUp, EmptyDirectoryGetsTheThreeFiles) {
   TempDir dir;
   RunResult r = RunScenario(dir.path, "");

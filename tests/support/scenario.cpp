@@ -37,14 +37,8 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
   return bool(out);
 }
 
-RunResult RunScenario(const std::string& dir, const std::string& script) {
-  std::string scriptPath = dir + "/scenario.txt";
-  {
-    std::ofstream out(scriptPath);
-    out << script;
-  }
+RunResult RunCommand(const std::string& command) {
   RunResult result;
-  std::string command = std::string("'") + KV_HEADLESS_RUNNER + "' '" + dir + "' '" + scriptPath + "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
   char buf[4096];
@@ -53,6 +47,16 @@ RunResult RunScenario(const std::string& dir, const std::string& script) {
   int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+RunResult RunScenario(const std::string& dir, const std::string& script) {
+  std::string scriptPath = dir + "/scenario.txt";
+  {
+    std::ofstream out(scriptPath);
+    out << script;
+  }
+  return RunCommand(std::string("'") + KV_HEADLESS_RUNNER + "' '" + dir + "' '" + scriptPath +
+                    "'");
 }
 
 namespace {

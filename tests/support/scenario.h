@@ -21,6 +21,9 @@ struct RunResult {
   std::string output;  // what it printed on standard output (UTF-8)
 };
 
+// Runs a shell command, giving its standard output and exit status.
+RunResult RunCommand(const std::string& command);
+
 // Runs `kvadrello-headless DIR SCRIPT` with the script text written to a file in dir.
 RunResult RunScenario(const std::string& dir, const std::string& script);
 
