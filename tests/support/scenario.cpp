@@ -55,8 +55,7 @@ RunResult RunScenario(const std::string& dir, const std::string& script) {
     std::ofstream out(scriptPath);
     out << script;
   }
-  return RunCommand(std::string("'") + KV_HEADLESS_RUNNER + "' '" + dir + "' '" + scriptPath +
-                    "'");
+  return RunCommand(std::string("'") + KV_HEADLESS_RUNNER + "' '" + dir + "' '" + scriptPath + "'");
 }
 
 namespace {
