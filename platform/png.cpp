@@ -34,9 +34,11 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels) {
+namespace {
+
+bool Write(const std::string& path, int width, int height, const uint32_t* pixels, bool alpha) {
   std::vector<uint8_t> raw;
-  raw.reserve(size_t(height) * (size_t(width) * 3 + 1));
+  raw.reserve(size_t(height) * (size_t(width) * (alpha ? 4 : 3) + 1));
   for (int y = 0; y < height; ++y) {
     raw.push_back(0);  // no filter
     for (int x = 0; x < width; ++x) {
@@ -44,6 +46,7 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
       raw.push_back(uint8_t(p >> 16));
       raw.push_back(uint8_t(p >> 8));
       raw.push_back(uint8_t(p));
+      if (alpha) raw.push_back(uint8_t(p >> 24));
     }
   }
   // zlib stream of stored deflate blocks
@@ -70,7 +73,7 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
   std::vector<uint8_t> ihdr;
   Put32(ihdr, uint32_t(width));
   Put32(ihdr, uint32_t(height));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+  ihdr.insert(ihdr.end(), {8, uint8_t(alpha ? 6 : 2), 0, 0, 0});  // 8-bit RGB or RGBA
   Chunk(out, "IHDR", ihdr);
   Chunk(out, "IDAT", z);
   Chunk(out, "IEND", {});
@@ -79,4 +82,14 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
   if (!f) return false;
   bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
   return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels) {
+  return Write(path, width, height, pixels, false);
+}
+
+bool WritePngWithAlpha(const std::string& path, int width, int height, const uint32_t* pixels) {
+  return Write(path, width, height, pixels, true);
 }

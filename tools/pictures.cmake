@@ -7,8 +7,24 @@ add_executable(kv-picturegen
   pictures/glyphs.cpp
   pictures/pack.cpp
   pictures/sheet.cpp
+  pictures/icon.cpp
 )
 target_link_libraries(kv-picturegen PRIVATE kv_platform)
+
+# The icon in every size, for the desktop entry and the install step:
+# ${KV_ICON_DIR}/kvadrello-<size>.png for each of KV_ICON_SIZES, built by kv_icons.
+set(KV_ICON_FILES)
+foreach(size ${KV_ICON_SIZES})
+  list(APPEND KV_ICON_FILES ${KV_ICON_DIR}/kvadrello-${size}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${KV_ICON_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KV_ICON_DIR}
+  COMMAND kv-picturegen --icons ${KV_ICON_DIR}
+  DEPENDS kv-picturegen
+  COMMENT "Drawing the icons"
+  VERBATIM)
+add_custom_target(kv_icons ALL DEPENDS ${KV_ICON_FILES})
 
 # The contact sheet and the composed screens in docs/, drawn from the libraries as the
 # program holds them: `cmake --build <dir> --target pictures_docs`.

@@ -2,6 +2,8 @@
 //   kv_pictures_gen --cpp FILE       the two libraries as C++ source for kv_data
 //   kv_pictures_gen --sheet FILE     the contact sheet (PNG)
 //   kv_pictures_gen --each DIR N     every picture alone, enlarged N times (PNG)
+//   kv_pictures_gen --icons DIR      the icon in every size, DIR/kvadrello-SIZE.png
+//   kv_pictures_gen --icon-cpp FILE  the window's icon as C++ source for the SDL back end
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "platform/png.h"
 #include "tools/pictures/art.h"
+#include "tools/pictures/icon.h"
 #include "tools/pictures/pack.h"
 #include "tools/pictures/sheet.h"
 
@@ -57,6 +60,36 @@ bool WriteSource(const std::string& path, const std::vector<uint8_t>& a,
   return ok && std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
+bool WriteIcons(const std::string& dir) {
+  for (int size : IconSizes) {
+    const std::vector<uint32_t> argb = IconArgb(DrawIcon(size), PicturePalette);
+    const std::string path = dir + "/kvadrello-" + std::to_string(size) + ".png";
+    const std::string temp = path + ".tmp";
+    if (!WritePngWithAlpha(temp, size, size, argb.data()) ||
+        std::rename(temp.c_str(), path.c_str()) != 0)
+      return false;
+  }
+  return true;
+}
+
+// 0xAARRGGBB words, row after row, as SDL_CreateRGBSurfaceFrom takes them with the
+// ARGB8888 masks.
+bool WriteIconSource(const std::string& path) {
+  const std::vector<uint32_t> argb = IconArgb(DrawIcon(WindowIconSize), PicturePalette);
+  const std::string temp = path + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "// The window's icon, written by tools/pictures. Do not edit.\n");
+  std::fprintf(f, "#include \"platform/sdl/window_icon.h\"\n\n");
+  std::fprintf(f, "const int WindowIconSize = %d;\n", WindowIconSize);
+  std::fprintf(f, "const uint32_t WindowIconPixels[%zu] = {", argb.size());
+  for (size_t i = 0; i < argb.size(); ++i)
+    std::fprintf(f, "%s0x%08x,", i % 8 == 0 ? "\n" : "", argb[i]);
+  std::fprintf(f, "\n};\n");
+  const bool ok = std::fclose(f) == 0;
+  return ok && std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
 bool WriteSheet(const std::string& path, const Sheet& s) {
   return WritePng(path, s.width, s.height, s.pixels.data());
 }
@@ -80,6 +113,10 @@ int main(int argc, char** argv) {
       ok = WriteSource(argv[++i], a, b);
     } else if (option == "--sheet" && i + 1 < argc) {
       ok = WriteSheet(argv[++i], ContactSheet(pictures, PicturePalette));
+    } else if (option == "--icons" && i + 1 < argc) {
+      ok = WriteIcons(argv[++i]);
+    } else if (option == "--icon-cpp" && i + 1 < argc) {
+      ok = WriteIconSource(argv[++i]);
     } else if (option == "--each" && i + 2 < argc) {
       const std::string dir = argv[++i];
       const int scale = std::atoi(argv[++i]);
@@ -87,7 +124,10 @@ int main(int argc, char** argv) {
         ok = ok && WriteSheet(dir + "/" + p.name + ".png",
                               Enlarged(p, scale > 0 ? scale : 1, PicturePalette));
     } else {
-      std::fprintf(stderr, "usage: %s [--cpp FILE] [--sheet FILE] [--each DIR SCALE]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--cpp FILE] [--sheet FILE] [--each DIR SCALE] [--icons DIR]"
+                   " [--icon-cpp FILE]\n",
+                   argv[0]);
       return 2;
     }
     if (!ok) {
