@@ -13,6 +13,8 @@
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_icon.h"
+#include "platform/sdl/window_name.h"
 #include "platform/video.h"
 
 namespace {
@@ -98,6 +100,16 @@ void Show(bool everything) {
 
 void Redraw() { Show(true); }
 
+// The icon that task bars and window lists show, from the program's own pictures.
+void SetIcon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(
+      const_cast<uint32_t*>(WindowIconPixels), WindowIconSize, WindowIconSize, 32,
+      WindowIconSize * 4, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 void ToggleFullScreen() {
   SDL_Window* w = D().window;
   bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -172,14 +184,17 @@ bool BackendOpenDisplay() {
     return false;
   }
   int scale = InitialScale();
-  d.window = SDL_CreateWindow("Квадрелло", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              ScreenWidth * scale, ScreenHeight * scale,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  static constexpr char Title[] = "Квадрелло";
+  d.window =
+      SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                       ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!d.window || !SDL_GetWindowSurface(d.window)) {
     BackendCloseDisplay();
     return false;
   }
   d.everything = true;
+  SetIcon(d.window);
+  SetLegacyWindowName(d.window, Title);
   SDL_SetWindowMinimumSize(d.window, ScreenWidth, ScreenHeight);
   SDL_StartTextInput();
   return true;

@@ -13,3 +13,8 @@ gtest_discover_tests(test_platform)
 add_executable(test_sdl_keys test_sdl_keys.cpp)
 target_link_libraries(test_sdl_keys kv_sdl_keys GTest::gtest_main)
 gtest_discover_tests(test_sdl_keys)
+
+# The window name as compound text, checked without a window.
+add_executable(test_window_name test_window_name.cpp)
+target_link_libraries(test_window_name kv_sdl_text GTest::gtest_main)
+gtest_discover_tests(test_window_name)
