@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/files.h"
 
@@ -20,4 +21,42 @@ inline bool ReadBlock(FileHandle& file, void* data, uint32_t count) {
 
 inline int16_t DbCode(int fileKind, int errorKind) {
   return static_cast<int16_t>(-(fileKind * 100 + errorKind));
+}
+
+// A file made whole is written under a temporary name beside it and renamed into place
+// only once it is complete and on the disk: a crash leaves the former file or the new
+// one, never a part of it. Start-up removes temporary files a crash left behind.
+inline std::string TemporaryName(const std::string& path) { return path + ".tmp"; }
+
+struct WholeFile {
+  FileHandle file;
+  std::string path;
+};
+
+inline bool BeginWholeFile(WholeFile& out, const std::string& path) {
+  out.path = path;
+  RemoveName(TemporaryName(path));
+  return FileCreateNew(out.file, TemporaryName(path));
+}
+
+inline void AbandonWholeFile(WholeFile& out) {
+  FileClose(out.file);
+  FileDelete(TemporaryName(out.path));
+}
+
+// Error kinds: 0 done, 5 the data could not be made durable, 2 the file could not take
+// its name (a directory in the way, say). On failure nothing is left under either name
+// that was not there before.
+inline int FinishWholeFile(WholeFile& out) {
+  bool synced = FileSync(out.file);
+  FileClose(out.file);
+  if (!synced) {
+    FileDelete(TemporaryName(out.path));
+    return 5;
+  }
+  if (!FileReplace(TemporaryName(out.path), out.path)) {
+    FileDelete(TemporaryName(out.path));
+    return 2;
+  }
+  return 0;
 }

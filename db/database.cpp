@@ -40,7 +40,7 @@ bool IsHeader(const uint8_t* bytes) { return std::memcmp(bytes, DbHeader, 30) ==
 // An existing players file is only read: whatever is wrong with it stops the start-up.
 void LoadPlayers(const std::string& path) {
   FileHandle file;
-  if (!FileOpen(file, path)) {
+  if (!FileOpenReadOnly(file, path)) {
     DbError = DbCode(0, 1);
     return;
   }
@@ -60,26 +60,26 @@ void LoadPlayers(const std::string& path) {
 
 void CreatePlayers(const std::string& path) {
   std::memset(PlayerTable, 0, sizeof PlayerTable);
-  FileHandle file;
-  if (!FileCreate(file, path)) {
+  WholeFile out;
+  if (!BeginWholeFile(out, path)) {
     DbError = DbCode(0, 2);
     return;
   }
   static const uint8_t emptyTail[PlayerTailSize] = {};
-  int kind = WriteBlock(file, DbHeader, 30);
-  if (kind == 0) kind = WriteBlock(file, PlayerTable, PlayerTableSize);
-  for (int i = 0; i < 10 && kind == 0; ++i) kind = WriteBlock(file, emptyTail, PlayerTailSize);
-  FileClose(file);
-  if (kind != 0) {
-    DbError = DbCode(0, kind);
-    FileDelete(path);
-  }
+  int kind = WriteBlock(out.file, DbHeader, 30);
+  if (kind == 0) kind = WriteBlock(out.file, PlayerTable, PlayerTableSize);
+  for (int i = 0; i < 10 && kind == 0; ++i) kind = WriteBlock(out.file, emptyTail, PlayerTailSize);
+  if (kind == 0)
+    kind = FinishWholeFile(out);
+  else
+    AbandonWholeFile(out);
+  if (kind != 0) DbError = DbCode(0, kind);
 }
 
 // The state a figure file gets at start-up: its record count, or why it is unusable.
 int16_t FigureFileState(const std::string& path) {
   FileHandle file;
-  if (!FileOpen(file, path)) return -1;
+  if (!FileOpenReadOnly(file, path)) return -1;
   uint8_t head[32];
   uint32_t length = 0;
   int16_t state;
@@ -91,7 +91,11 @@ int16_t FigureFileState(const std::string& path) {
     uint32_t count = uint32_t(head[30]) | uint32_t(head[31]) << 8;
     // A list holds at most its capacity: a larger count cannot be one this program wrote,
     // and taking it would overrun the list.
-    if (!FileLength(file, length) || length != 32 + uint32_t(sizeof(FigureRecord)) * count ||
+    // One record more than the count is an append cut short between its record and its
+    // count: the count holds, and the next append writes over the stray record.
+    const uint32_t counted = 32 + uint32_t(sizeof(FigureRecord)) * count;
+    if (!FileLength(file, length) ||
+        (length != counted && length != counted + uint32_t(sizeof(FigureRecord))) ||
         count > FigureListCapacity)
       state = -8;
     else
@@ -102,8 +106,8 @@ int16_t FigureFileState(const std::string& path) {
 }
 
 void CreateDefaultFigureFile(const std::string& path) {
-  FileHandle file;
-  if (!FileCreate(file, path)) {
+  WholeFile out;
+  if (!BeginWholeFile(out, path)) {
     DbError = DbCode(1, 2);
     return;
   }
@@ -111,12 +115,14 @@ void CreateDefaultFigureFile(const std::string& path) {
   std::memcpy(head, DbHeader, 30);
   head[30] = 1;
   head[31] = 0;
-  int kind = WriteBlock(file, head, 32);
-  if (kind == 0) kind = WriteBlock(file, &DefaultFigure, sizeof DefaultFigure);
-  FileClose(file);
+  int kind = WriteBlock(out.file, head, 32);
+  if (kind == 0) kind = WriteBlock(out.file, &DefaultFigure, sizeof DefaultFigure);
+  if (kind == 0)
+    kind = FinishWholeFile(out);
+  else
+    AbandonWholeFile(out);
   if (kind != 0) {
     DbError = DbCode(1, kind);
-    FileDelete(path);
     return;
   }
   FigureLists[12].state = 1;
@@ -144,7 +150,7 @@ bool ListIsOrdered(int16_t state, const IndexEntry* entries) {
 // index must be rebuilt. The lists are replaced only by a wholly sound index.
 bool LoadIndex(const std::string& path) {
   FileHandle file;
-  if (!FileOpen(file, path)) return false;
+  if (!FileOpenReadOnly(file, path)) return false;
   static IndexEntry blocks[13][FigureListCapacity];
   uint32_t length = 0;
   uint8_t header[30];
@@ -205,7 +211,9 @@ std::string FigureFileName(uint8_t pieceCount) {
   return "PIC" + digits + ".KDB";
 }
 
-bool FileExists(const std::string& path) { return FindFile(path); }
+// Whatever but a directory holds the name counts: a link or a FIFO there is a file that
+// cannot be opened, never a free name to create a file under (and never followed).
+bool FileExists(const std::string& path) { return NameTaken(path) && !NameIsDirectory(path); }
 
 std::string DbErrorText(std::string_view fileName, int16_t code) {
   int kind = std::abs(int(code)) % 100;
@@ -221,6 +229,11 @@ void OpenDatabase() {
   size_t slash = start.rfind('/');
   DatabaseDir = slash == std::string::npos ? std::string() : start.substr(0, slash + 1);
   DbError = 0;
+
+  // What a crash left half made is of no use: the files it was to replace still hold.
+  RemoveName(TemporaryName(DatabaseDir + PlayersFileName));
+  RemoveName(TemporaryName(DatabaseDir + IndexFileName));
+  for (int n = 2; n <= 12; ++n) RemoveName(TemporaryName(DatabaseDir + FigureFileName(uint8_t(n))));
 
   std::memset(PlayerTable, 0, sizeof PlayerTable);
   std::string players = DatabaseDir + PlayersFileName;

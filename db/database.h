@@ -25,6 +25,6 @@ inline constexpr uint32_t IndexFileSize = 45108;
 
 // The start-up's reading steps alone, changing no file: for tools that look at a
 // database (db/inspect.h). Each behaves as the same step of OpenDatabase.
-void ReadPlayersFile(const std::string& path);          // PlayerTable, or DbError -1/-4/-7/-8
+void ReadPlayersFile(const std::string& path);         // PlayerTable, or DbError -1/-4/-7/-8
 int16_t ReadFigureFileState(const std::string& path);  // the record count, or -1/-4/-7/-8
 bool ReadIndexFile(const std::string& path);           // true: the lists were taken from it

@@ -40,7 +40,7 @@ std::string FigurePath(uint8_t n) { return DatabaseDir + FigureFileName(n); }
 void TransferFigure(uint8_t n, uint16_t k, void* readInto, const void* writeFrom) {
   DbError = 0;
   FileHandle file;
-  if (!FileOpen(file, FigurePath(n))) {
+  if (!(writeFrom ? FileOpen(file, FigurePath(n)) : FileOpenReadOnly(file, FigurePath(n)))) {
     DbError = DbCode(0, 1);
     return;
   }
@@ -56,9 +56,8 @@ void TransferFigure(uint8_t n, uint16_t k, void* readInto, const void* writeFrom
 
 // A new figure file holding the record alone. Leaves no file behind when it fails.
 bool CreateFigureFile(uint8_t n, const FigureRecord& record) {
-  std::string path = FigurePath(n);
-  FileHandle file;
-  if (!FileCreate(file, path)) {
+  WholeFile out;
+  if (!BeginWholeFile(out, FigurePath(n))) {
     DbError = DbCode(0, 2);
     return false;
   }
@@ -66,12 +65,14 @@ bool CreateFigureFile(uint8_t n, const FigureRecord& record) {
   std::memcpy(head, DbHeader, 30);
   head[30] = 1;
   head[31] = 0;
-  int kind = WriteBlock(file, head, 32);
-  if (kind == 0) kind = WriteBlock(file, &record, RecordSize);
-  FileClose(file);
+  int kind = WriteBlock(out.file, head, 32);
+  if (kind == 0) kind = WriteBlock(out.file, &record, RecordSize);
+  if (kind == 0)
+    kind = FinishWholeFile(out);
+  else
+    AbandonWholeFile(out);
   if (kind != 0) {
     DbError = DbCode(0, kind);
-    FileDelete(path);
     return false;
   }
   return true;
@@ -93,8 +94,16 @@ bool ExtendFigureFile(uint8_t n, const FigureRecord& record) {
     return false;
   }
   // The list must describe the file exactly, or the new record number and count would be
-  // wrong; such a file is left as it is.
-  if (length != RecordOffset(uint32_t(list.state))) {
+  // wrong; such a file is left as it is. A stray record after the counted ones (an
+  // append that was cut short) is written over.
+  const uint32_t end = RecordOffset(uint32_t(list.state));
+  bool fits = length == end;
+  if (length == end + RecordSize) {
+    // Only a stray record is written over, never one that the file's count takes in.
+    uint16_t stored = 0;
+    fits = FileSeek(file, 30) && ReadBlock(file, &stored, 2) && stored == list.state;
+  }
+  if (!fits) {
     DbError = DbCode(0, 8);
     FileClose(file);
     return false;
@@ -103,20 +112,24 @@ bool ExtendFigureFile(uint8_t n, const FigureRecord& record) {
   uint16_t newCount = uint16_t(oldCount + 1);
   bool countTouched = false;
   int kind;
-  if (!FileSeek(file, length)) {
+  // The record reaches the disk before the count that takes it in, so that no crash can
+  // leave a count naming a record that is not there.
+  if (!FileSeek(file, end)) {
     DbError = DbCode(0, 3);
   } else if ((kind = WriteBlock(file, &record, RecordSize)) != 0) {
     DbError = DbCode(0, kind);
+  } else if (!FileSync(file)) {
+    DbError = DbCode(0, 5);
   } else if (!FileSeek(file, 30)) {
     DbError = DbCode(0, 3);
   } else {
     countTouched = true;
-    if (WriteBlock(file, &newCount, 2) != 0) DbError = DbCode(0, 5);
+    if (WriteBlock(file, &newCount, 2) != 0 || !FileSync(file)) DbError = DbCode(0, 5);
   }
   if (DbError != 0) {
     // A count written in part would make the whole file unusable: put the old one back.
     if (countTouched && FileSeek(file, 30)) WriteBlock(file, &oldCount, 2);
-    if (FileSeek(file, length)) FileTruncate(file);
+    if (FileSeek(file, end)) FileTruncate(file);
     FileClose(file);
     return false;
   }
@@ -140,8 +153,12 @@ bool WriteIndexBlock(uint8_t n) {
   FileHandle file;
   if (!FileOpen(file, DatabaseDir + IndexFileName)) return true;
   const FigureList& list = FigureLists[n];
-  bool written = FileSeek(file, IndexBlockOffset(n)) && WriteBlock(file, &list.state, 2) == 0 &&
-                 WriteBlock(file, list.entries, EntriesSize) == 0;
+  // One write for the count and the entries: a crash between the two could leave a block
+  // whose count fits the figure file but whose entries do not.
+  static uint8_t block[2 + EntriesSize];
+  std::memcpy(block, &list.state, 2);
+  std::memcpy(block + 2, list.entries, EntriesSize);
+  bool written = FileSeek(file, IndexBlockOffset(n)) && WriteBlock(file, block, sizeof block) == 0;
   FileClose(file);
   return written;
 }
@@ -150,7 +167,7 @@ bool WriteIndexBlock(uint8_t n) {
 int16_t ReadListFromFile(uint8_t n, IndexEntry* entries) {
   int16_t state = FigureLists[n].state;
   FileHandle file;
-  if (!FileOpen(file, FigurePath(n))) return DbCode(2, 1);
+  if (!FileOpenReadOnly(file, FigurePath(n))) return DbCode(2, 1);
   int16_t code = 0;
   if (!FileSeek(file, 32)) code = DbCode(2, 3);
   FigureRecord record;
@@ -229,8 +246,9 @@ void FindIQ(uint8_t n, uint16_t iq, uint16_t& first, uint16_t& count) {
 void RebuildIndex() {
   DbError = 0;
   std::string path = DatabaseDir + IndexFileName;
-  FileHandle index;
-  if (!FileCreate(index, path)) {
+  WholeFile out;
+  FileHandle& index = out.file;
+  if (!BeginWholeFile(out, path)) {
     // Whatever is left there may disagree with the lists: the next start-up rebuilds it.
     DbError = DbCode(2, 2);
     FileDelete(path);
@@ -252,7 +270,13 @@ void RebuildIndex() {
     if (kind == 0) kind = WriteBlock(index, list.entries, EntriesSize);
     if (kind != 0) DbError = DbCode(2, kind);
   }
-  FileClose(index);
+  if (DbError == 0) {
+    kind = FinishWholeFile(out);
+    if (kind != 0) DbError = DbCode(2, kind);
+  } else {
+    AbandonWholeFile(out);
+  }
+  // An old index left in place might disagree with the lists: the next start-up rebuilds.
   if (DbError != 0) FileDelete(path);
 }
 

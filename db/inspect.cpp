@@ -43,7 +43,7 @@ void LoadDatabaseReadOnly(const std::string& dir, ReadOnlyDatabase& out) {
 int ReadIndexImage(IndexFileImage& image, uint32_t& length) {
   length = 0;
   FileHandle file;
-  if (!FileOpen(file, DatabaseDir + IndexFileName)) return 1;
+  if (!FileOpenReadOnly(file, DatabaseDir + IndexFileName)) return 1;
   int kind = 0;
   if (!FileLength(file, length) || length != sizeof image)
     kind = 8;

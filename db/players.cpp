@@ -119,7 +119,7 @@ void SelectPlayer(std::string_view name, PlayerRecord& record) {
     std::memset(record.solved, 0, sizeof record.solved);
   } else {
     FileHandle file;
-    if (!FileOpen(file, DatabaseDir + PlayersFileName)) {
+    if (!FileOpenReadOnly(file, DatabaseDir + PlayersFileName)) {
       DbError = DbCode(0, 1);
       return;
     }

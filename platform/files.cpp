@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,14 +43,35 @@ bool NextCallFails(FileCall call) {
   return NextCallFaults(call, fault);
 }
 
+// Database files are plain files in the folder, nothing else: a link is never followed
+// (it could lead a write anywhere), and a FIFO, a device or a directory is refused.
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer. New files are for
+// their owner alone: they may hold password digests.
 bool OpenWith(FileHandle& file, const std::string& path, int flags) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return false;
+  }
   file.fd = fd;
   return true;
+}
+
+// The folder part of a path, "." when there is none.
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -60,10 +82,43 @@ bool FileOpen(FileHandle& file, const std::string& path) {
   return OpenWith(file, path, O_RDWR);
 }
 
+bool FileOpenReadOnly(FileHandle& file, const std::string& path) {
+  file.fd = -1;
+  if (NextCallFails(FileCall::Open)) return false;
+  return OpenWith(file, path, O_RDONLY);
+}
+
 bool FileCreate(FileHandle& file, const std::string& path) {
   file.fd = -1;
   if (NextCallFails(FileCall::Create)) return false;
   return OpenWith(file, path, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+bool FileCreateNew(FileHandle& file, const std::string& path) {
+  file.fd = -1;
+  if (NextCallFails(FileCall::Create)) return false;
+  return OpenWith(file, path, O_RDWR | O_CREAT | O_EXCL);
+}
+
+bool FileSync(FileHandle& file) {
+  if (NextCallFails(FileCall::Sync)) return false;
+  if (file.fd < 0) return false;
+  int result;
+  do {
+    result = ::fsync(file.fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool FileReplace(const std::string& from, const std::string& to) {
+  if (NextCallFails(FileCall::Rename)) return false;
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  // The new name is durable only once the folder itself reaches the disk.
+  int dir = ::open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return true;  // renamed; a folder that cannot be opened cannot be synced
+  ::fsync(dir);
+  ::close(dir);
+  return true;
 }
 
 bool FileSeek(FileHandle& file, uint32_t position) {
@@ -145,9 +200,52 @@ bool FileDelete(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
+void RemoveName(const std::string& path) { ::unlink(path.c_str()); }
+
 bool FindFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool NameTaken(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool NameIsDirectory(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int LockFolder(const std::string& lockPath) {
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  // A read-only folder may still hold a lock file from earlier runs.
+  if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return LockUnavailable;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return LockUnavailable;
+  }
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    bool busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy ? LockBusy : LockUnavailable;
+  }
+  return fd;
+}
+
+void UnlockFolder(int lock) {
+  if (lock >= 0) ::close(lock);
 }
 
 std::string ExecutablePath() {

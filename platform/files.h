@@ -10,8 +10,16 @@ struct FileHandle {
   int fd = -1;
 };
 
-bool FileOpen(FileHandle& file, const std::string& path);    // existing file, read/write
-bool FileCreate(FileHandle& file, const std::string& path);  // create or truncate
+// Only plain files are opened or created: a symbolic link is never followed, and a FIFO,
+// a device or a directory in place of a file fails as a file that cannot be opened.
+bool FileOpen(FileHandle& file, const std::string& path);          // existing file, read/write
+bool FileOpenReadOnly(FileHandle& file, const std::string& path);  // existing file, reading
+bool FileCreate(FileHandle& file, const std::string& path);        // create or truncate
+bool FileCreateNew(FileHandle& file, const std::string& path);     // fails when the name is taken
+bool FileSync(FileHandle& file);                                   // the data reaches the disk
+// Renames from to to, replacing whatever to was (a link itself, never its target), and
+// makes the new name durable.
+bool FileReplace(const std::string& from, const std::string& to);
 bool FileSeek(FileHandle& file, uint32_t position);
 bool FileRead(FileHandle& file, void* buffer, uint32_t count, uint32_t& transferred);
 bool FileWrite(FileHandle& file, const void* buffer, uint32_t count, uint32_t& transferred);
@@ -19,15 +27,42 @@ bool FileLength(FileHandle& file, uint32_t& length);
 bool FileTruncate(FileHandle& file);  // cuts the file at the current position
 void FileClose(FileHandle& file);
 bool FileDelete(const std::string& path);
+// Removes whatever is under this name, if anything (not counted for fault injection).
+void RemoveName(const std::string& path);
 // A directory search for a plain file (not a directory) with this exact path.
 bool FindFile(const std::string& path);
+// Anything at all under this name (a file, a link, a dangling link, a FIFO, a directory).
+bool NameTaken(const std::string& path);
+bool IsRegularFile(const std::string& path);    // a plain file itself, not a link to one
+bool NameIsDirectory(const std::string& path);  // a directory itself, not a link to one
+
+// An advisory lock held on the lock file at this path for as long as the descriptor
+// stays open (the system drops it when the process ends, however it ends). Gives the
+// descriptor, LockBusy when another process holds it, or LockUnavailable when the lock
+// file cannot be opened or locked at all.
+inline constexpr int LockBusy = -2;
+inline constexpr int LockUnavailable = -1;
+int LockFolder(const std::string& lockPath);
+void UnlockFolder(int lock);
 
 // The full path of the running program (set by the headless runner for tests).
 std::string ExecutablePath();
 void SetExecutablePath(const std::string& path);
 
 // Fault injection. Calls are counted per kind from the last ResetFileFaults.
-enum class FileCall { Open, Create, Seek, Read, Write, Length, Truncate, Delete, Count };
+enum class FileCall {
+  Open,
+  Create,
+  Seek,
+  Read,
+  Write,
+  Length,
+  Truncate,
+  Delete,
+  Sync,
+  Rename,
+  Count
+};
 enum class FileFault { Fail, Short };  // Short: a write or read transfers fewer bytes
 void InjectFileFault(FileCall call, int nth /* 1-based */, FileFault fault);
 void ResetFileFaults();  // clears faults and counters

@@ -7,6 +7,7 @@ add_executable(test_db
   test_database.cpp
   test_figures.cpp
   test_players.cpp
+  test_hostile_files.cpp
 )
 target_link_libraries(test_db kv_db kv_backend_headless GTest::gtest_main)
 gtest_discover_tests(test_db)

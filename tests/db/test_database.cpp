@@ -234,8 +234,10 @@ TEST_F(OpenDatabaseTest, FigureFileStates) {
       {4, badHeader, -7},
       {5, shortHead, -4},
       {6, FigureFileBytes({}), 0},
-      {7, FigureFileBytes({MakeFigure(7, 90, 5)}, 0), -8},  // a record beyond the count
-      {8, tooMany, -8},                                     // more records than a list holds
+      // Two records beyond the count; one alone is an append cut short, and sound.
+      {7, FigureFileBytes({MakeFigure(7, 90, 5), MakeFigure(7, 80, 6)}, 0), -8},
+      {8, tooMany, -8},  // more records than a list holds
+      {9, FigureFileBytes({MakeFigure(9, 90, 5), MakeFigure(9, 80, 6)}, 1), 1},
   };
   for (const Case& c : cases) WriteBytes(FigurePath(c.n), c.bytes);
   ResetFileFaults();
