@@ -12,5 +12,8 @@ add_library(kv_figures STATIC
 )
 target_link_libraries(kv_figures PUBLIC kv_figures_solver kv_db kv_puzzle)
 
+# Built into the game's folder, so that without a DIR both choose the same database folder.
 add_executable(kvadrello-figures ${CMAKE_CURRENT_SOURCE_DIR}/figures/main.cpp)
-target_link_libraries(kvadrello-figures PRIVATE kv_figures kv_backend_headless)
+target_link_libraries(kvadrello-figures PRIVATE kv_figures kv_datafolder kv_backend_headless)
+set_target_properties(kvadrello-figures PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                   ${CMAKE_BINARY_DIR}/shell)

@@ -413,7 +413,8 @@ TEST_F(ToolTest, HelpAndUsage) {
     EXPECT_EQ(help.out.rfind(std::string("kvadrello-figures DIR ") + command, 0), 0u) << help.out;
     EXPECT_EQ(Tool({sound_->path, command, "--help"}).out, help.out) << command;
   }
-  EXPECT_TRUE(Contains(Tool({"--help"}).out, "usage: kvadrello-figures DIR COMMAND"));
+  EXPECT_TRUE(
+      Contains(Tool({"--help"}).out, "usage: kvadrello-figures [DIR | --data DIR] COMMAND"));
   EXPECT_EQ(Tool({}).status, 2);
   EXPECT_EQ(Tool({sound_->path, "frobnicate"}).status, 2);
   EXPECT_EQ(Tool({sound_->path + "/PLAYERS.KDB", "check"}).status, 2);

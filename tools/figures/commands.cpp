@@ -656,6 +656,12 @@ int AddClassics(const std::string& dir, const Args& args, std::ostream& out, std
     err << "kvadrello-figures: add-classics takes no arguments\n";
     return Usage;
   }
+  return AddClassicFigures(dir, out, err);
+}
+
+}  // namespace
+
+int AddClassicFigures(const std::string& dir, std::ostream& out, std::ostream& err) {
   static constexpr std::string_view Author = "Классика"_866;
   std::vector<Candidate> candidates;
   for (const ClassicFigure& classic : ClassicFigures()) {
@@ -673,6 +679,8 @@ int AddClassics(const std::string& dir, const Args& args, std::ostream& out, std
   out << counts.stored << " stored, " << counts.duplicates << " already in the database\n";
   return counts.refused == 0 && !counts.failed ? Done : Problems;
 }
+
+namespace {
 
 // ---- solve ----
 
@@ -823,8 +831,9 @@ const Command Commands[] = {
 };
 
 const char* const UsageText =
-    "usage: kvadrello-figures DIR COMMAND [ARGUMENTS]\n"
-    "Works on the figures of the game's database in DIR, the game's folder.\n"
+    "usage: kvadrello-figures [DIR | --data DIR] COMMAND [ARGUMENTS]\n"
+    "Works on the figures of the game's database in DIR; without DIR, in the folder the\n"
+    "game beside the tool uses (see the end of kvadrello-figures --help).\n"
     "Commands:\n"
     "  check                        look for damage, changing nothing\n"
     "  list [N]                     the figures in IQ order, drawn in text\n"
@@ -841,6 +850,12 @@ const Command* FindCommand(const std::string& name) {
 }
 
 }  // namespace
+
+bool IsFiguresCommand(const std::string& name) { return FindCommand(name) != nullptr; }
+
+bool FiguresCommandWrites(const std::string& name) {
+  return name == "import" || name == "add-classics";
+}
 
 int FiguresMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const bool help = std::find(args.begin(), args.end(), "--help") != args.end() ||

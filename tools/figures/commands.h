@@ -10,3 +10,11 @@
 // messages to err. Exit status: 0 done; 1 problems found, figures refused or a database
 // operation failed; 2 a usage error or an input that could not be read.
 int FiguresMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+bool IsFiguresCommand(const std::string& name);
+bool FiguresCommandWrites(const std::string& name);  // import, add-classics
+
+// Stores the built-in classic figures in the database in dir, opened as the game's start-up
+// opens it (files created or repaired); figures already there are left out. The exit
+// status as above.
+int AddClassicFigures(const std::string& dir, std::ostream& out, std::ostream& err);

@@ -3,10 +3,63 @@
 #include <string>
 #include <vector>
 
+#include "shell/datafolder.h"
 #include "tools/figures/commands.h"
 
+namespace {
+
+bool AskedForHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // The folder comes first: DIR, --data DIR, or none, and then the one the game beside the
+  // tool chooses, the same way.
+  std::string given;
+  bool choose = false;
+  if (!args.empty() && (args[0] == "--data" || args[0].rfind("--data=", 0) == 0)) {
+    if (args[0] == "--data") {
+      if (args.size() < 2) {
+        std::cerr << "kvadrello-figures: --data needs a folder\n";
+        return 2;
+      }
+      given = args[1];
+      args.erase(args.begin(), args.begin() + 2);
+    } else {
+      given = args[0].substr(7);
+      args.erase(args.begin());
+    }
+    if (given.empty()) {
+      std::cerr << "kvadrello-figures: --data needs a folder\n";
+      return 2;
+    }
+    choose = true;
+  } else if (!args.empty() && IsFiguresCommand(args[0])) {
+    choose = true;
+  }
+  const DataFolder folder = ChooseDataFolder(DataFolderQueryNow(given));
+  if (AskedForHelp(args)) {
+    const int status = FiguresMain(args, std::cout, std::cerr);
+    std::cout << "Database folder without DIR: " << DescribeDataFolder(folder) << "\n";
+    return status;
+  }
+  if (choose) {
+    std::string error;
+    // Only the commands that write make a new user folder; the others change nothing.
+    const bool writes = !args.empty() && FiguresCommandWrites(args[0]);
+    if (!folder.error.empty() || (writes && folder.kind == DataFolderKind::UserData &&
+                                  !PrepareDataFolder(folder, error))) {
+      std::cerr << "kvadrello-figures: " << (folder.error.empty() ? error : folder.error)
+                << "\n";
+      return 1;
+    }
+    args.insert(args.begin(), folder.path);
+  }
   const int status = FiguresMain(args, std::cout, std::cerr);
   std::cout.flush();
   return status;

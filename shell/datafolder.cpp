@@ -1,0 +1,231 @@
+#include "shell/datafolder.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "db/database.h"
+#include "platform/files.h"
+#include "tools/figures/commands.h"
+
+#ifndef KV_VERSION
+#define KV_VERSION "unknown"
+#endif
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return WithoutTrailingSlashes(path);
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) return WithoutTrailingSlashes(path);
+  return WithoutTrailingSlashes(std::string(cwd) + "/" + path);
+}
+
+std::string HomeFromPasswordFile() {
+  const passwd* entry = ::getpwuid(::getuid());
+  return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+// Each missing folder on the way is made private to the user, as the desktop's rules for
+// its data folders ask.
+bool MakeFolders(const std::string& path, std::string& error) {
+  if (IsFolder(path)) return true;
+  if (Exists(path)) {
+    error = path + " is not a folder";
+    return false;
+  }
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), error))
+    return false;
+  if (::mkdir(path.c_str(), 0700) != 0 && !(errno == EEXIST && IsFolder(path))) {
+    error = "cannot make the folder " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  ::chmod(path.c_str(), 0700);  // whatever the umask left
+  return true;
+}
+
+}  // namespace
+
+bool FolderWritable(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
+
+bool HoldsDatabase(const std::string& dir) {
+  if (Exists(dir + "/" + PlayersFileName) || Exists(dir + "/" + IndexFileName)) return true;
+  for (int n = 2; n <= 12; ++n)
+    if (Exists(dir + "/" + FigureFileName(uint8_t(n)))) return true;
+  return false;
+}
+
+bool InstalledLocation(const std::string& dir) {
+  const size_t slash = dir.rfind('/');
+  if (slash == std::string::npos) return false;
+  const std::string prefix = dir.substr(0, slash);
+  return Exists(prefix + "/share/applications/" + DesktopEntryName);
+}
+
+DataFolderQuery DataFolderQueryNow(const std::string& given) {
+  DataFolderQuery query;
+  query.given = given;
+  query.executable = ExecutablePath();
+  if (const char* xdg = std::getenv("XDG_DATA_HOME")) query.xdgDataHome = xdg;
+  const char* home = std::getenv("HOME");
+  query.home = home && *home ? home : HomeFromPasswordFile();
+  return query;
+}
+
+DataFolder ChooseDataFolder(const DataFolderQuery& query) {
+  DataFolder folder;
+  if (!query.given.empty()) {
+    folder.kind = DataFolderKind::Given;
+    folder.path = Absolute(query.given);
+    return folder;
+  }
+  const size_t slash = query.executable.rfind('/');
+  const std::string own =
+      slash == std::string::npos ? std::string() : query.executable.substr(0, slash);
+  if (!own.empty() && (HoldsDatabase(own) || (query.writable(own) && !InstalledLocation(own)))) {
+    folder.kind = DataFolderKind::Executable;
+    folder.path = own;
+    return folder;
+  }
+  folder.kind = DataFolderKind::UserData;
+  // A relative $XDG_DATA_HOME is to be ignored, as is an empty one.
+  std::string base;
+  if (!query.xdgDataHome.empty() && query.xdgDataHome[0] == '/')
+    base = query.xdgDataHome;
+  else if (!query.home.empty() && query.home[0] == '/')
+    base = WithoutTrailingSlashes(query.home) + "/.local/share";
+  else {
+    folder.error = "neither XDG_DATA_HOME nor HOME names a folder for the database";
+    return folder;
+  }
+  folder.path = WithoutTrailingSlashes(base) + "/kvadrello";
+  return folder;
+}
+
+std::string DescribeDataFolder(const DataFolder& folder) {
+  if (!folder.error.empty()) return "none: " + folder.error;
+  switch (folder.kind) {
+    case DataFolderKind::Given:
+      return folder.path + " (given with --data)";
+    case DataFolderKind::Executable:
+      return folder.path + " (beside the executable)";
+    case DataFolderKind::UserData:
+      return folder.path + (IsFolder(folder.path)
+                                ? " (the user's data folder)"
+                                : " (the user's data folder; made on the first start)");
+  }
+  return folder.path;
+}
+
+bool PrepareDataFolder(const DataFolder& folder, std::string& error) {
+  if (!folder.error.empty()) {
+    error = folder.error;
+    return false;
+  }
+  if (folder.kind != DataFolderKind::UserData) {
+    if (IsFolder(folder.path)) return true;
+    error = folder.path + " is not a folder";
+    return false;
+  }
+  if (!MakeFolders(folder.path, error)) return false;
+  if (HoldsDatabase(folder.path)) return true;
+  // A new user gets the classic collection, not only the one built-in figure. Should it
+  // fail, start-up opens the database as usual and reports what is wrong with it.
+  std::ostringstream quiet;
+  AddClassicFigures(folder.path, quiet, quiet);
+  return true;
+}
+
+namespace {
+
+constexpr int UsageError = 2;
+
+void PrintHelp(const DataFolder& folder) {
+  std::printf(
+      "usage: kvadrello [--data DIR]\n"
+      "Kvadrello, a keyboard-only pentomino puzzle game.\n"
+      "  --data DIR   keep the database in DIR (an existing folder)\n"
+      "  --help       this text, with the folder the database is kept in\n"
+      "  --version    the version\n"
+      "Without --data the database is beside the executable when that folder holds one, or\n"
+      "may be written and is not where the game was installed; otherwise it is in\n"
+      "$XDG_DATA_HOME/kvadrello (~/.local/share/kvadrello), made with the classic figures\n"
+      "on the first start.\n"
+      "Database folder: %s\n",
+      DescribeDataFolder(folder).c_str());
+}
+
+bool Usage(const std::string& why, int& status) {
+  std::fprintf(stderr, "kvadrello: %s\nusage: kvadrello [--data DIR] | --help | --version\n",
+               why.c_str());
+  status = UsageError;
+  return false;
+}
+
+}  // namespace
+
+bool GameCommandLine(const std::vector<std::string>& args, int& status) {
+  status = 0;
+  std::string given;
+  bool help = false, version = false, hasData = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h")
+      help = true;
+    else if (a == "--version")
+      version = true;
+    else if (a == "--data" || a.rfind("--data=", 0) == 0) {
+      if (hasData) return Usage("--data is given twice", status);
+      hasData = true;
+      if (a == "--data") {
+        if (i + 1 == args.size()) return Usage("--data needs a folder", status);
+        given = args[++i];
+      } else
+        given = a.substr(7);
+      if (given.empty()) return Usage("--data needs a folder", status);
+    } else
+      return Usage("unknown argument " + a, status);
+  }
+  const DataFolder folder = ChooseDataFolder(DataFolderQueryNow(given));
+  if (help) {
+    PrintHelp(folder);
+    return false;
+  }
+  if (version) {
+    std::printf("kvadrello %s\n", KV_VERSION);
+    return false;
+  }
+  if (folder.kind == DataFolderKind::Given && !IsFolder(folder.path))
+    return Usage(given + " is not a folder", status);
+  std::string error;
+  if (!PrepareDataFolder(folder, error)) {
+    // Like a database that cannot be opened: a message, and the game's exit code 0.
+    std::fprintf(stderr, "kvadrello: %s\n", error.c_str());
+    return false;
+  }
+  // The database code finds its files beside the executable; the chosen folder stands in.
+  SetExecutablePath(folder.path + "/kvadrello");
+  return true;
+}
