@@ -39,8 +39,8 @@ DataFolderQuery DataFolderQueryNow(const std::string& given);
 // when it is writable and not an installed location; otherwise the user's data folder.
 DataFolder ChooseDataFolder(const DataFolderQuery& query);
 
-bool HoldsDatabase(const std::string& dir);       // any of the database's files is there
-bool InstalledLocation(const std::string& dir);   // see DesktopEntryName
+bool HoldsDatabase(const std::string& dir);                // any of the database's files is there
+bool InstalledLocation(const std::string& dir);            // see DesktopEntryName
 std::string DescribeDataFolder(const DataFolder& folder);  // for --help
 
 // Makes the chosen folder ready to open: the user's data folder is created when missing

@@ -8,3 +8,11 @@ gtest_discover_tests(test_startup)
 add_executable(test_script test_script.cpp)
 target_link_libraries(test_script kv_script kv_backend_headless kv_test_support GTest::gtest_main)
 gtest_discover_tests(test_script)
+
+add_executable(test_datafolder test_datafolder.cpp)
+target_link_libraries(test_datafolder kv_datafolder kv_backend_headless kv_test_support
+                      GTest::gtest_main)
+target_compile_definitions(test_datafolder PRIVATE KV_GAME="$<TARGET_FILE:kvadrello>"
+                           KV_TOOL="$<TARGET_FILE:kvadrello-figures>")
+add_dependencies(test_datafolder kvadrello kvadrello-figures)
+gtest_discover_tests(test_datafolder)

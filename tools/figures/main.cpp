@@ -45,17 +45,16 @@ int main(int argc, char** argv) {
   const DataFolder folder = ChooseDataFolder(DataFolderQueryNow(given));
   if (AskedForHelp(args)) {
     const int status = FiguresMain(args, std::cout, std::cerr);
-    std::cout << "Database folder without DIR: " << DescribeDataFolder(folder) << "\n";
+    std::cout << "Database folder: " << DescribeDataFolder(folder) << "\n";
     return status;
   }
   if (choose) {
     std::string error;
     // Only the commands that write make a new user folder; the others change nothing.
     const bool writes = !args.empty() && FiguresCommandWrites(args[0]);
-    if (!folder.error.empty() || (writes && folder.kind == DataFolderKind::UserData &&
-                                  !PrepareDataFolder(folder, error))) {
-      std::cerr << "kvadrello-figures: " << (folder.error.empty() ? error : folder.error)
-                << "\n";
+    if (!folder.error.empty() ||
+        (writes && folder.kind == DataFolderKind::UserData && !PrepareDataFolder(folder, error))) {
+      std::cerr << "kvadrello-figures: " << (folder.error.empty() ? error : folder.error) << "\n";
       return 1;
     }
     args.insert(args.begin(), folder.path);
