@@ -5,6 +5,7 @@
 #include "db/figures.h"
 #include "game/clock.h"
 #include "game/gameflow.h"
+#include "game/laptopkeys.h"
 #include "game/piecelist.h"
 #include "platform/cp866.h"
 #include "platform/graph.h"
@@ -175,6 +176,7 @@ void ReturnCurrentPiece() {
 }
 
 bool ActOnKey(GameMode mode, KeyCode key) {
+  key = BoardKey(key);
   switch (key) {
     case KeyTab:
       SwitchPiece(+1);

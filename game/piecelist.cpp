@@ -1,5 +1,6 @@
 #include "game/piecelist.h"
 
+#include "game/laptopkeys.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "puzzle/board.h"
@@ -257,7 +258,7 @@ uint8_t ChoosePiece() {
   DrawPieceList();
   uint8_t result = NoPiece;
   for (;;) {
-    const KeyCode key = ReadKeyCode();
+    const KeyCode key = ListKey(ReadKeyCode());
     if (key == KeyEsc) break;
     if (key == KeyEnter) {
       // An empty list has nothing to give; Enter then leaves it like Esc.

@@ -24,6 +24,7 @@ constexpr KeyName KeyNames[] = {
     {"End", KeyEnd},     {"PgUp", KeyPgUp},           {"PgDn", KeyPgDn},
     {"Up", KeyUp},       {"Down", KeyDown},           {"Left", KeyLeft},
     {"Right", KeyRight}, {"Ins", KeyInsert},          {"Del", KeyDelete},
+    {"Space", 32},       {"F1", KeyF1},
 };
 
 struct Keys {

@@ -1,11 +1,14 @@
 #!/bin/bash
 # Installs what is missing (Debian 12, apt-get), builds, and plays or tests Kvadrello.
 #   tools/setup.sh play   build and start the game
+#   tools/setup.sh prepare DIR [FIGURES_TOOL]
+#                         give a game folder used for the first time the classic figures
 #   tools/setup.sh test   build and run every test: warnings as errors, then again with
 #                         the address and undefined-behaviour sanitizers, the fuzz smoke
 #                         run and a short run of the benchmarks
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+caller=$PWD
 cd "$repo"
 jobs=$(nproc)
 
@@ -39,6 +42,16 @@ build() {
   cmake --build "$dir" -j"$jobs" --target "$target"
 }
 
+# prepare_folder DIR TOOL: a game folder without any database file gets the classic
+# figures (and with them the game's own files and built-in figure), so a newcomer starts
+# with tasks of three and four pieces. A folder that has a database is left as it is.
+prepare_folder() {
+  local dir=$1 tool=$2
+  compgen -G "$dir/*.KDB" >/dev/null && return 0
+  echo "== adding the classic figures to $dir"
+  "$tool" "$dir" add-classics >/dev/null
+}
+
 run_tests() {
   echo "== testing in $1"
   ctest --test-dir "$1" -j"$jobs" --output-on-failure
@@ -48,6 +61,8 @@ case "${1:-}" in
   play)
     install_missing "${play_packages[@]}"
     build "$repo/build" kvadrello
+    cmake --build "$repo/build" -j"$jobs" --target kvadrello-figures
+    prepare_folder "$repo/build/shell" "$repo/build/tools/kvadrello-figures"
     exec "$repo/build/shell/kvadrello"
     ;;
   test)
@@ -68,8 +83,14 @@ case "${1:-}" in
     bash tests/bench/idle_screens.sh "$repo/build-test" 3
     echo "== all tests passed"
     ;;
+  prepare)
+    [ $# -ge 2 ] || { echo "usage: tools/setup.sh prepare DIR [FIGURES_TOOL]" >&2; exit 2; }
+    dir=$2
+    [[ $dir = /* ]] || dir=$caller/$dir
+    prepare_folder "$dir" "${3:-$repo/build/tools/kvadrello-figures}"
+    ;;
   *)
-    echo "usage: tools/setup.sh play | test" >&2
+    echo "usage: tools/setup.sh play | test | prepare DIR [FIGURES_TOOL]" >&2
     exit 2
     ;;
 esac

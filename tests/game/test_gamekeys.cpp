@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/gamescreen.h"
+#include "game/laptopkeys.h"
 #include "game/piecelist.h"
+#include "platform/cp866.h"
 #include "platform/headless/headless.h"
 #include "platform/video.h"
 #include "puzzle/board.h"
@@ -157,6 +159,47 @@ TEST_F(GameKeysTest, BoardKeys) {
     }
     EXPECT_TRUE(SameBitmap(Board, expected));
     ExpectConsistentBoard();
+  }
+}
+
+// The letters and Space stand for the keys a laptop may lack, in both layouts: the same
+// keys played either way leave the same board, list and screen.
+TEST_F(GameKeysTest, LaptopKeysDoWhatTheirKeysDo) {
+  auto c = [](const char* utf8) { return KeyCode(uint8_t(Utf8ToCp866(utf8)[0])); };
+  struct Pair {
+    const char* name;
+    Keys keys, laptop;
+  } pairs[] = {
+      {"Space takes a piece, twice", Take + Take, {KeySpace, KeyEnter, KeySpace, KeySpace}},
+      {"Q and E turn, F mirrors (Latin)", Take + Keys{KeyHome, KeyHome, KeyPgUp, KeyEnd, KeyRight},
+       Take + Keys{'q', 'Q', 'e', 'f', KeyRight}},
+      {"the same letters in the Cyrillic layout",
+       Take + Keys{KeyHome, KeyPgUp, KeyPgUp, KeyEnd, KeyEnd, KeyEnd},
+       Take + Keys{c("й"), c("у"), c("У"), c("а"), c("А"), c("F")}},
+      {"Backspace returns the piece", Take + Take + Keys{KeyDown, KeyDelete},
+       Take + Take + Keys{KeyDown, KeyBackspace}},
+      {"W and S move in the list", Keys{KeyInsert, KeyDown, KeyDown, KeyDown, KeyUp, KeyEnter},
+       Keys{KeyInsert, 's', c("ы"), 'S', c("Ц"), KeyEnter}},
+      {"Space takes in the list", Keys{KeyInsert, KeyDown, KeyEnter},
+       Keys{KeyInsert, 'w', 's', 'W', 'S', KeySpace}},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.name);
+    PlayCompose(p.keys);
+    const std::vector<uint8_t> screen = ScreenBlock(0, 0, 639, 479);
+    const std::vector<int> inUse = PiecesInUse(), list = ListPieces();
+    const uint8_t current = CurrentPiece;
+    std::vector<int> states;
+    for (const PieceState& s : Pieces) states.insert(states.end(), {s.x, s.y, s.rotation, s.flip});
+    PlayCompose(p.laptop);
+    EXPECT_EQ(CurrentPiece, current);
+    EXPECT_EQ(PiecesInUse(), inUse);
+    EXPECT_EQ(ListPieces(), list);
+    std::vector<int> laptopStates;
+    for (const PieceState& s : Pieces)
+      laptopStates.insert(laptopStates.end(), {s.x, s.y, s.rotation, s.flip});
+    EXPECT_EQ(laptopStates, states);
+    EXPECT_TRUE(ScreenBlock(0, 0, 639, 479) == screen) << "the screens differ";
   }
 }
 

@@ -213,6 +213,23 @@ TEST_F(ScenarioTest, GameScreenWhileComposing) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("PIC04.KDB")));
 }
 
+// Space on the board is Insert: the same list, opened over the same game.
+TEST_F(ScenarioTest, SpaceOnTheBoardIsInsert) {
+  const Keys before = PlacePiece(0) + Keys{KeyInsert, KeyDown, KeyEnter, KeyRight};
+  for (const char* key : {"Ins", "Space"}) {
+    Run("key Enter\nkey Enter\n" + KeyLines(before) + "shot board.png\nkey " + key + "\nshot " +
+        key + ".png\nkey Esc\nkey Esc\nkey Enter\nkey Esc\nkey Esc\n");
+  }
+  const Screenshot ins = Shot("Ins.png"), space = Shot("Space.png");
+  EXPECT_TRUE(ins.pixels == space.pixels);
+  // The list is open (no longer shaded) over the game.
+  const Screenshot board = Shot("board.png");
+  int changed = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 525; x < 640; ++x) changed += ins.At(x, y) != board.At(x, y);
+  EXPECT_GT(changed, 1000);
+}
+
 // Giving up with the answer: the player's pieces go, the author's answer shows for five
 // seconds, then the menu is back; nothing is recorded.
 TEST_F(ScenarioTest, TheAnswerAfterGivingUp) {

@@ -102,6 +102,14 @@ TEST_F(PlayersScreenTest, RegisteringANewPlayerLogsInWithoutWritingTheFile) {
   EXPECT_EQ(PlayersFile(), file);
 }
 
+// The letters and Space that stand for keys on the board are text in every field.
+TEST_F(PlayersScreenTest, FieldsKeepTheBoardsLetters) {
+  ASSERT_TRUE(Run(Keys() << KeyEnter << "Qe fWsй уАц" << KeyTab << "qef wsЙУ" << KeyTab
+                         << "qef wsЙУ" << KeyEnter));
+  EXPECT_EQ(CurrentPlayer.name.Str(), Utf8ToCp866("Qe fWsй уАц"));
+  EXPECT_TRUE(PasswordMatches(Utf8ToCp866("qef wsЙУ"), CurrentPlayer));
+}
+
 // The message boxes centre themselves, so the left edge of the frame (the light line
 // 4 pixels outside the window) tells which message is up.
 struct MessageGeometry {

@@ -16,3 +16,11 @@ target_compile_definitions(test_datafolder PRIVATE KV_GAME="$<TARGET_FILE:kvadre
                            KV_TOOL="$<TARGET_FILE:kvadrello-figures>")
 add_dependencies(test_datafolder kvadrello kvadrello-figures)
 gtest_discover_tests(test_datafolder)
+
+add_executable(test_play_folder test_play_folder.cpp)
+target_link_libraries(test_play_folder kv_test_support GTest::gtest_main)
+target_compile_definitions(test_play_folder PRIVATE
+  KV_SETUP_SCRIPT="${PROJECT_SOURCE_DIR}/tools/setup.sh"
+  KV_FIGURES_TOOL="$<TARGET_FILE:kvadrello-figures>")
+add_dependencies(test_play_folder kvadrello-figures)
+gtest_discover_tests(test_play_folder)
