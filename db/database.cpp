@@ -11,8 +11,25 @@
 
 int16_t DbError = 0;
 std::string DatabaseDir;
+bool DatabaseInUse = false;
 
 namespace {
+
+int heldLock = LockUnavailable;
+std::string lockedDir;
+
+// One copy at a time works on a folder: two would each take the same free player slot or
+// record number, and one would overwrite the other. The lock lasts while the process
+// runs (the system drops it however the process ends). False when another copy holds it;
+// a lock file that cannot be made at all does not keep the database closed.
+bool LockDatabaseDir() {
+  if (heldLock >= 0 && lockedDir == DatabaseDir) return true;
+  UnlockFolder(heldLock);
+  heldLock = LockFolder(DatabaseDir + LockFileName);
+  if (heldLock == LockBusy) return false;
+  lockedDir = DatabaseDir;
+  return true;
+}
 
 constexpr std::string_view HeaderText = "\"Квадрелло\". База данных."_866;
 static_assert(HeaderText.size() == 25);
@@ -229,6 +246,12 @@ void OpenDatabase() {
   size_t slash = start.rfind('/');
   DatabaseDir = slash == std::string::npos ? std::string() : start.substr(0, slash + 1);
   DbError = 0;
+  DatabaseInUse = !LockDatabaseDir();
+  if (DatabaseInUse) {
+    std::memset(PlayerTable, 0, sizeof PlayerTable);
+    for (FigureList& list : FigureLists) list.state = 0;
+    return;
+  }
 
   // What a crash left half made is of no use: the files it was to replace still hold.
   RemoveName(TemporaryName(DatabaseDir + PlayersFileName));

@@ -13,6 +13,12 @@ extern std::string DatabaseDir;
 // The 30 header bytes every database file begins with.
 extern const uint8_t DbHeader[30];
 
+// Set by OpenDatabase when another running copy of the game or of the figure tool holds
+// the database folder: then nothing was read, created or changed, and DbError is 0.
+extern bool DatabaseInUse;
+// The lock file in the database folder; a running copy holds a lock on it.
+inline constexpr const char* LockFileName = "KVADRELO.LCK";
+
 void OpenDatabase();
 std::string DbErrorText(std::string_view fileName, int16_t code);
 std::string FigureFileName(uint8_t pieceCount);  // "PIC02.KDB" .. "PIC12.KDB"

@@ -51,6 +51,16 @@ const char* FileOfError(int16_t code) {
 
 void StartUp() {
   OpenDatabase();
+  if (DatabaseInUse) {
+    // Another copy plays on this folder: this one leaves it alone and says why.
+    std::string folder = DatabaseDir;
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    std::string text("База данных в папке "_866);
+    text += Utf8ToCp866(folder);
+    text += " уже открыта другой копией программы."_866;
+    ConsoleWriteLine(text);
+    EndProgram();
+  }
   if (DbError != 0) {
     ConsoleWriteLine("Ошибка инициализации базы данных."_866);
     if (const char* name = FileOfError(DbError)) ConsoleWrite(DbErrorText(name, DbError));

@@ -536,6 +536,11 @@ bool OpenForWriting(const std::string& dir, std::ostream& err) {
   const std::filesystem::path path = std::filesystem::absolute(dir, ec);
   SetExecutablePath((path / "kvadrello").string());
   OpenDatabase();
+  if (DatabaseInUse) {
+    err << "kvadrello-figures: the database in " << dir
+        << " is in use by another copy of the game or of this tool; nothing was changed\n";
+    return false;
+  }
   if (DbError == 0) return true;
   const int kind = -DbError / 100;
   const std::string name = kind == 0   ? PlayersFileName
