@@ -284,6 +284,12 @@ void OpenDatabase() {
   if (!FileExists(index) || !LoadIndex(index)) RebuildIndex();
 }
 
+void CloseDatabase() {
+  UnlockFolder(heldLock);
+  heldLock = LockUnavailable;
+  lockedDir.clear();
+}
+
 // The start-up's reading steps alone, for tools that look at a database without
 // changing it (db/inspect.cpp).
 void ReadPlayersFile(const std::string& path) { LoadPlayers(path); }

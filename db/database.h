@@ -20,6 +20,9 @@ extern bool DatabaseInUse;
 inline constexpr const char* LockFileName = "KVADRELO.LCK";
 
 void OpenDatabase();
+// Gives up the folder's lock (the lists and the table stay in memory), for a process that
+// hands the folder to another; the next OpenDatabase takes it again.
+void CloseDatabase();
 std::string DbErrorText(std::string_view fileName, int16_t code);
 std::string FigureFileName(uint8_t pieceCount);  // "PIC02.KDB" .. "PIC12.KDB"
 bool FileExists(const std::string& path);
