@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,6 +29,9 @@ namespace {
 // the graphics driver need nothing; the driver is part of the program, so no driver
 // file is looked for.
 void StartModules() {
+  // Output to a closed pipe must not end the program with a signal: the exit code stays
+  // 0, and a message that cannot be written is dropped.
+  std::signal(SIGPIPE, SIG_IGN);
   ClearKeyBuffer();
   SetColourScheme(DefaultColourScheme);
   DetectMouse();

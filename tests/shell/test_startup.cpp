@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -105,6 +107,40 @@ TEST(StartUp, GameWithoutADisplayChecksTheDatabaseBesideItselfThenSaysSo) {
   r = RunCommand(command);
   EXPECT_EQ(r.output, DbFailure + "Ошибка создания файла PLAYERS.KDB");
   EXPECT_EQ(r.status, 0);
+}
+
+// With its output going to a pipe nobody reads any more, the program still ends with
+// exit code 0: the messages are dropped, no signal ends it.
+TEST(StartUp, ExitCodeIsZeroWhenTheOutputPipeIsClosed) {
+  TempDir dir;
+  std::filesystem::copy_file(KV_GAME, dir.File("kvadrello"));
+  std::filesystem::permissions(dir.File("kvadrello"), std::filesystem::perms::owner_all);
+  std::filesystem::create_directory(dir.File("PLAYERS.KDB"));  // a failure to report
+  const std::string game = dir.File("kvadrello");
+  for (int output : {1, 2}) {  // standard output, and both it and the error output
+    SCOPED_TRACE(output);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Whatever the test runner does with the signal, the program starts with the default.
+      signal(SIGPIPE, SIG_DFL);
+      dup2(fds[1], 1);
+      if (output == 2) dup2(fds[1], 2);
+      close(fds[1]);
+      char* const argv[] = {const_cast<char*>(game.c_str()), nullptr};
+      char* const envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+      execve(game.c_str(), argv, envp);
+      _exit(127);
+    }
+    close(fds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 }  // namespace
