@@ -1,4 +1,5 @@
 // The end of a game in solving mode: success with its records, and giving up.
+#include <algorithm>
 #include <cmath>
 
 #include "db/database.h"
@@ -134,7 +135,8 @@ void RunSuccessSequence() {
   GlowGold();
 
   const uint8_t n = CurrentFigure.pieceCount;
-  const uint16_t t = ElapsedSeconds;
+  // A table entry of 0 seconds is an empty one: a solve typed ahead in no time counts 1 s.
+  const uint16_t t = std::max<uint16_t>(ElapsedSeconds, 1);
   const uint16_t recordNo = ListRecNo(n, CurrentListPos);
   if (!SolvedFlag(CurrentPlayer, n, recordNo)) RecordFirstSolve(n, recordNo, t);
 

@@ -44,6 +44,14 @@ bool LoadWithRetry(std::string_view name) {
   return true;
 }
 
+// Blanks around a typed name are not part of it: "Вася " is Вася, and blanks alone are
+// no name at all.
+std::string_view TrimBlanks(std::string_view s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
 bool NameInTable(std::string_view name) {
   for (const PlayerEntry& entry : PlayerTable)
     if (entry.name.length != 0 && entry.name.Str() == name) return true;
@@ -54,7 +62,8 @@ void BuildPlayerList() {
   OpenWindow(10, 10, 50, 50, "");
   SetViewPort(10, 10, 629, 469, false);
   for (int i = 0; i < 4; ++i)
-    for (int k = 0; k < 5; ++k) DrawImage(int16_t(160 * i - 10), int16_t(96 * k - 10), BACKGRND, 255);
+    for (int k = 0; k < 5; ++k)
+      DrawImage(int16_t(160 * i - 10), int16_t(96 * k - 10), BACKGRND, 255);
   SetColor(0);
   Line(-10, 469, 629, 469);
   Line(629, -10, 629, 469);
@@ -129,7 +138,9 @@ bool Register() {
     int16_t r = RunDialog();
     if (r == ResultBack) break;
     if (r != ResultLogin) continue;
-    if (name.empty()) {
+    // The field keeps what was typed; the trimmed name is the one that counts.
+    const std::string_view typedName = TrimBlanks(name);
+    if (typedName.empty()) {
       MessageBox("\r\x03Введите имя !\r\r"_866, nullptr, ContinueButton);
       continue;
     }
@@ -141,13 +152,13 @@ bool Register() {
       MessageBox("\r\x03Повторите ввод пароля !\r\r"_866, nullptr, ContinueButton);
       continue;
     }
-    if (!NameInTable(name)) {
-      SelectPlayer(name, working);  // a fresh player: iq 0, no flags, lastSeen now
+    if (!NameInTable(typedName)) {
+      SelectPlayer(typedName, working);  // a fresh player: iq 0, no flags, lastSeen now
       SetTypedPassword(working, password);
       done = true;
       break;
     }
-    if (!LoadWithRetry(name)) continue;
+    if (!LoadWithRetry(typedName)) continue;
     if (!PasswordMatches(confirmation, working)) {
       MessageBox(WrongPassword, nullptr, ContinueButton);
       continue;

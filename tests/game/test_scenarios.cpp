@@ -32,6 +32,17 @@ std::string KeyLines(const Keys& keys) {
   return lines;
 }
 
+// Keys typed ahead: fifteen at a time, as many as the keyboard holds.
+std::string KeyBursts(const Keys& keys) {
+  std::string lines;
+  for (size_t i = 0; i < keys.size(); i += 15) {
+    lines += "key";
+    for (size_t k = i; k < std::min(keys.size(), i + 15); ++k) lines += " " + KeyName(keys[k]);
+    lines += "\n";
+  }
+  return lines;
+}
+
 const std::string Login =
     "clock 2026-03-02 12:00:00\n"
     "key Enter\n"
@@ -307,6 +318,72 @@ TEST_F(ScenarioTest, ClockAndBreakReminderAcrossMidnight) {
   EXPECT_EQ(File("PLAYERS.KDB")[30], 0);
   const std::vector<uint8_t> figures = File("PIC12.KDB");
   EXPECT_EQ(figures[145] | figures[146] << 8, 0);
+}
+
+// The ten best results of the stored default figure: (name, seconds) in table order.
+std::vector<std::pair<std::string, int>> DefaultFigureResults(const std::vector<uint8_t>& file) {
+  std::vector<std::pair<std::string, int>> results;
+  for (int r = 0; r < 10; ++r) {
+    const size_t at = 32 + 100 + 15 * size_t(r);
+    if (file.size() < at + 15) break;
+    results.emplace_back(
+        std::string(file.begin() + long(at) + 1, file.begin() + long(at) + 1 + file[at]),
+        file[at + 13] | file[at + 14] << 8);
+  }
+  return results;
+}
+
+// A figure solved with every key typed ahead takes no time at all on the clock; it still
+// counts one second, so that the table does not take it for an empty entry, and a second
+// such solve goes after it.
+TEST_F(ScenarioTest, ASolveTypedAheadCountsOneSecond) {
+  const std::string solve =
+      "key Enter\nkey Enter\n" + KeyBursts(SolveDefaultFigureKeys()) + "wait 0.5\nkey Enter\n";
+  Run(solve + solve + "key Esc\n");
+  const std::string name = std::string("Вася"_866);
+  const auto results = DefaultFigureResults(File("PIC12.KDB"));
+  ASSERT_EQ(results.size(), 10u);
+  EXPECT_EQ(results[0], std::make_pair(name, 1));
+  EXPECT_EQ(results[1], std::make_pair(name, 1));
+  EXPECT_EQ(results[2], std::make_pair(std::string(), 0));
+}
+
+// Blanks around a typed name are not part of it, and a name of blanks alone is no name.
+TEST_F(ScenarioTest, NamesAreTrimmedAndBlanksAloneAreRefused) {
+  // The message boxes centre themselves: the light left edge of the frame tells which.
+  auto frameEdgeAt = [](const Screenshot& s, int x, int y) {
+    return s.At(x - 4, y + 10) == 0xFFFFFFu && s.At(x - 5, y + 10) != 0xFFFFFFu;
+  };
+  const Keys corner = Take + Keys{KeyHome} + Repeat(KeyRight, 3) + Repeat(KeyDown, 2) + Take +
+                      Keys{KeyEnd, KeyHome, KeyHome} + Repeat(KeyRight, 4) + Repeat(KeyDown, 2);
+  RunResult r = RunScenario(dir.path,
+                            "key Enter\ntype    \nkey Tab\ntype 12345\nkey Tab\ntype 12345\n"
+                            "key Enter\nshot " +
+                                dir.File("blank.png") +
+                                "\nkey Enter\nkey Esc\n"
+                                // Registered as "  Вася  ", then stored with a figure.
+                                "key Enter\ntype   Вася  \nkey Tab\ntype 12345\nkey Tab\n"
+                                "type 12345\nkey Enter\nkey Tab\nkey Enter\n" +
+                                KeyLines(corner) + KeyLines({KeyEsc, KeyEnter, KeyEnter, KeyEsc}));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(frameEdgeAt(Shot("blank.png"), 254, 162)) << "Введите имя !";
+  const std::string name = std::string("Вася"_866);
+  std::vector<uint8_t> players = File("PLAYERS.KDB");
+  ASSERT_EQ(players.size(), 14410u);
+  EXPECT_EQ(players[30], name.size());
+  EXPECT_EQ(std::string(players.begin() + 31, players.begin() + 31 + long(name.size())), name);
+  const std::vector<uint8_t> figures = File("PIC02.KDB");
+  ASSERT_EQ(figures.size(), 282u);
+  EXPECT_EQ(figures[32 + 85], name.size()) << "the author's name";
+
+  // "Вася " is the stored Вася: with another password the registration is refused.
+  r = RunScenario(dir.path,
+                  "key ShiftTab\nkey Enter\ntype Вася \nkey Tab\ntype 54321\nkey Tab\n"
+                  "type 54321\nkey Enter\nshot " +
+                      dir.File("wrong.png") + "\nkey Enter\nkey Esc\nkey Esc\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(frameEdgeAt(Shot("wrong.png"), 226, 176)) << "Пароль указан неверно";
+  EXPECT_EQ(File("PLAYERS.KDB"), players);
 }
 
 }  // namespace
