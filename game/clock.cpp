@@ -1,5 +1,7 @@
 #include "game/clock.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "ui/boxes.h"
@@ -12,35 +14,31 @@ std::string ClockText = ZeroClockText;
 
 namespace {
 
-uint16_t startHour;
-uint32_t lastReading;
+constexpr int64_t MicrosecondsPerSecond = 1000000;
 
-// Seconds since midnight; a game begun in the hour before midnight counts on past it.
-uint32_t ReadSeconds(uint16_t& hundredths) {
-  uint16_t h, m, s;
-  GetTime(h, m, s, hundredths);
-  uint32_t now = 3600u * h + 60u * m + s;
-  if (startHour == 23 && h == 0) now += 86400;
-  return now;
+// The count comes from the steady clock, so setting the time of day or a change to or
+// from daylight saving neither adds an hour nor winds the count back. As with a clock
+// read in whole seconds, the count goes up at each turn of the steady clock's second.
+int64_t startSecond;
+
+int64_t SteadySecond(int64_t& hundredths) {
+  const int64_t now = SteadyMicroseconds();
+  hundredths = now % MicrosecondsPerSecond / 10000;
+  return now / MicrosecondsPerSecond;
 }
 
 }  // namespace
 
 void StartClock() {
-  uint16_t h, m, s, hundredths;
-  GetTime(h, m, s, hundredths);
-  startHour = h;
-  lastReading = 3600u * h + 60u * m + s;
+  int64_t hundredths;
+  startSecond = SteadySecond(hundredths);
   ElapsedSeconds = 0;
 }
 
 void UpdateClock() {
-  uint16_t hundredths;
-  const uint32_t now = ReadSeconds(hundredths);
-  if (now != lastReading) {
-    ElapsedSeconds = uint16_t(ElapsedSeconds + (now - lastReading));
-    lastReading = now;
-  }
+  int64_t hundredths;
+  const int64_t elapsed = std::max<int64_t>(0, SteadySecond(hundredths) - startSecond);
+  ElapsedSeconds = uint16_t(std::min<int64_t>(elapsed, UINT16_MAX));
   std::string text = NumberToText(ElapsedSeconds / 60, 2, 0);
   text += hundredths < 30 ? ':' : ' ';
   text += NumberToText(ElapsedSeconds % 60, 2, 0);

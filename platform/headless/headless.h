@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ void HeadlessQueueWait(int64_t microseconds);
 void HeadlessQueueShot(const std::string& path, const std::string& where);
 // Sets the virtual date and time when reached.
 void HeadlessQueueClock(int year, int month, int day, int hour, int minute, int second);
+// Runs a test's own code when reached (for example to let time pass in a way that
+// depends on the program's state at that moment).
+void HeadlessQueueCall(std::function<void()> call);
 // Applies clock items at the head of the queue now (before the program starts).
 void HeadlessApplyLeadingClocks();
 size_t HeadlessQueuedItems();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/backend.h"
@@ -20,11 +21,12 @@ struct Date {
 };
 
 struct Item {
-  enum Kind { Keys, Wait, Shot, Clock } kind = Keys;
+  enum Kind { Keys, Wait, Shot, Clock, Call } kind = Keys;
   std::vector<KeyCode> keys;
   int64_t microseconds = 0;
   std::string path, where;
   int clock[6] = {};
+  std::function<void()> call;
 };
 
 struct HeadlessState {
@@ -126,6 +128,12 @@ Taken TakeItems() {
                          it.clock[5]);
         s.items.pop_front();
         break;
+      case Item::Call: {
+        std::function<void()> call = std::move(it.call);
+        s.items.pop_front();
+        call();
+        break;
+      }
     }
   }
   return Taken::Key;
@@ -250,6 +258,13 @@ void HeadlessQueueClock(int year, int month, int day, int hour, int minute, int 
   it.kind = Item::Clock;
   int v[6] = {year, month, day, hour, minute, second};
   for (int i = 0; i < 6; ++i) it.clock[i] = v[i];
+  QueueItem(std::move(it));
+}
+
+void HeadlessQueueCall(std::function<void()> call) {
+  Item it;
+  it.kind = Item::Call;
+  it.call = std::move(call);
   QueueItem(std::move(it));
 }
 

@@ -64,6 +64,7 @@ TEST_F(ClockTest, TextAfterElapsedTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     HeadlessSetClock(2026, 3, 2, 9, 30, 0);
+    HeadlessAdvanceClock(Second - SteadyMicroseconds() % Second);
     StartClock();
     HeadlessAdvanceClock(c.micro);
     UpdateClock();

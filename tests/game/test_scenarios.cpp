@@ -155,13 +155,12 @@ TEST_F(ScenarioTest, MenuEntriesComeBackToTheMenu) {
   EXPECT_EQ(c.At(300, 240), Black);  // the empty board
 }
 
-// The road of one figure: logged in, chosen, solved by keys in 100 seconds, glowing gold
+// The road of one figure: logged in, chosen, solved by keys in about 100 seconds, glowing gold
 // until a key, recorded; then back in the menu.
 TEST_F(ScenarioTest, SolvingTheDefaultFigure) {
   const Keys keys = SolveDefaultFigureKeys();
   Run("key Enter\nclock 2026-03-02 12:00:00\nkey Enter\n" +
-      KeyLines(Keys(keys.begin(), keys.end() - 1)) + "clock 2026-03-02 12:01:40\nwait 0.1\n" +
-      KeyLines({keys.back()}) +
+      KeyLines(Keys(keys.begin(), keys.end() - 1)) + "wait 100\n" + KeyLines({keys.back()}) +
       "wait 1.5\nshot gold.png\nkey Enter\nshot menu-after.png\nkey Esc\n");
 
   const Screenshot gold = Shot("gold.png");
@@ -185,7 +184,9 @@ TEST_F(ScenarioTest, SolvingTheDefaultFigure) {
   ASSERT_EQ(figures.size(), 282u);
   EXPECT_EQ(figures[132], name.size());
   EXPECT_EQ(std::string(figures.begin() + 133, figures.begin() + 133 + long(name.size())), name);
-  EXPECT_EQ(figures[145] | figures[146] << 8, 100);
+  // The pause, and the piece list's animations on the way.
+  EXPECT_GE(figures[145] | figures[146] << 8, 100);
+  EXPECT_LE(figures[145] | figures[146] << 8, 102);
 }
 
 // A game in progress: three pieces down in the outline, the fourth floating over one of

@@ -10,6 +10,7 @@
 #include "game/clock.h"
 #include "game/gamescreen.h"
 #include "game/retry.h"
+#include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
@@ -74,8 +75,12 @@ class SolveTest : public GameTest {
   // last key comes, and one more key ends the gold animation.
   void SolveAt(const Keys& keys, int seconds) {
     HeadlessQueueKeys(Keys(keys.begin(), keys.end() - 1));
-    const int t = 12 * 3600 + seconds;
-    HeadlessQueueClock(2026, 3, 2, t / 3600, t / 60 % 60, t % 60);
+    // To the start of the second at which the clock reads `seconds`.
+    HeadlessQueueCall([seconds] {
+      UpdateClock();
+      HeadlessAdvanceClock(int64_t(seconds - ElapsedSeconds) * Second -
+                           SteadyMicroseconds() % Second);
+    });
     HeadlessQueueWait(Second / 10);
     HeadlessQueueKeys({keys.back(), KeyEnter});
     GameScreen(Solve);

@@ -1,0 +1,5 @@
+#include "platform/clock.h"
+
+#include "platform/backend.h"
+
+int64_t SteadyMicroseconds() { return BackendNow(); }
