@@ -71,7 +71,10 @@ void GlowGold() {
       WaitRetrace();
     } while (++s <= ShimmerSteps && !KeyWaiting());
   } while (!KeyWaiting());
+  // The key that ends the glow, and whatever was typed while it shone, belong to it and
+  // not to the screen that comes next.
   ReadKeyCode();
+  ClearKeyBuffer();
 }
 
 // The rating a first solve earns: the figure's IQ, less for every second of the hour.
@@ -119,11 +122,14 @@ void ShowAnswer() {
   }
   StartClock();
   ClockText = ZeroClockText;
+  // A key ends the answer early; it and anything typed with it are the answer's, so
+  // the next screen does not act on them.
   while (ElapsedSeconds < 5) {
     UpdateClock();
-    // A key typed meanwhile stays waiting for the next screen; the test only lets the
-    // display and the tests see the answer while it lasts.
-    KeyWaiting();
+    if (KeyWaiting()) {
+      ClearKeyBuffer();
+      break;
+    }
     WaitRetrace();
   }
 }
