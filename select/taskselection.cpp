@@ -64,18 +64,19 @@ void DrawSelectionLayout() {
 
 namespace {
 
-// Moves a part's cell picture sideways by two columns (delta +2 to the right, -2 to the
-// left) and draws the two columns that came into view.
+// Moves a part's cell picture sideways by |delta| columns (delta > 0 to the right) and
+// draws the columns that came into view; a long jump moves more than two at a time.
 void ShiftPartSideways(const Part& part, int delta) {
   if (part.count <= 0) return;
-  if (part.count > 2) {
-    int src = delta > 0 ? part.first : part.first + 2;
-    int dst = delta > 0 ? part.first + 2 : part.first;
-    CopyScreenBlock(uint16_t(CellsLeft + 4 * src), CellsTop, uint16_t(4 * (part.count - 2)),
+  const int moved = std::min(std::abs(delta), part.count);
+  if (part.count > moved) {
+    int src = delta > 0 ? part.first : part.first + moved;
+    int dst = delta > 0 ? part.first + moved : part.first;
+    CopyScreenBlock(uint16_t(CellsLeft + 4 * src), CellsTop, uint16_t(4 * (part.count - moved)),
                     CellsHeight, uint16_t(CellsLeft + 4 * dst), CellsTop);
   }
-  int fresh = delta > 0 ? part.first : part.first + part.count - 2;
-  DrawStripCells(std::max(fresh, part.first), std::min(2, part.count), 0, 0, WindowRows);
+  int fresh = delta > 0 ? part.first : part.first + part.count - moved;
+  DrawStripCells(fresh, moved, 0, 0, WindowRows);
 }
 
 // One step of a strip scroll: scroll changes by ds (+2 shows later figures).
@@ -86,26 +87,36 @@ void ScrollStep(int ds) {
   for (const Part& part : parts) ShiftPartSideways(part, -ds);
 }
 
-// One step of a frame slide by two columns (dir +1 right, -1 left).
-void SlideStep(int dir) {
-  int f = Selection.frameColumn;
-  if (dir > 0) {
-    DrawImage(Rel(CellsLeft + 4 * f), Rel(BandTop), SIDES2, 15);
-    Selection.frameColumn = f + 2;
-    DrawStripCells(f, 2, 0, 0, WindowRows);       // left behind the frame
-    DrawStripCells(f + 22, 2, 0, 0, WindowRows);  // now inside it
+// Draws the cells of window columns [from, to) again, clipped to the window.
+void RedrawColumns(int from, int to) {
+  from = std::max(from, 0);
+  to = std::min(to, WindowColumns);
+  if (to > from) DrawStripCells(from, to - from, 0, 0, WindowRows);
+}
+
+// One step of a frame slide by |delta| columns (delta > 0 to the right; two columns for
+// every step of an ordinary slide, more in a long jump).
+void SlideStep(int delta) {
+  const int f = Selection.frameColumn, g = f + delta;
+  // The band comes back where the frame stood and stands no longer.
+  for (int c = f; c < f + FigureColumns; c += 2)
+    if (c < g || c >= g + FigureColumns)
+      DrawImage(Rel(CellsLeft + 4 * c), Rel(BandTop), SIDES2, 15);
+  Selection.frameColumn = g;
+  // Cells the frame's borders left, and cells that came inside it (now highlighted).
+  if (delta > 0) {
+    RedrawColumns(f, std::min(f + FigureColumns, g));
+    RedrawColumns(std::max(f + 22, g + 2), g + 22);
   } else {
-    DrawImage(Rel(CellsLeft + 4 * (f + 22)), Rel(BandTop), SIDES2, 15);
-    Selection.frameColumn = f - 2;
-    DrawStripCells(f + 22, 2, 0, 0, WindowRows);
-    DrawStripCells(f, 2, 0, 0, WindowRows);
+    RedrawColumns(std::max(f, g + FigureColumns), f + FigureColumns);
+    RedrawColumns(g + 2, std::min(f + 2, g + 22));
   }
   DrawThumbnailFrame();
 }
 
 void SlideFrameTo(int target) {
   while (Selection.frameColumn != target) {
-    SlideStep(Selection.frameColumn < target ? 1 : -1);
+    SlideStep(Selection.frameColumn < target ? 2 : -2);
     SelectionFrame();
   }
 }
@@ -118,13 +129,28 @@ void ScrollBy(int columns) {
   }
 }
 
-// Home and End: scroll and frame move together, each stopping when it arrives.
+// Home and End: scroll and frame move together by two columns a step, each stopping
+// when it arrives. A jump of more steps than MaxSlideFrames takes several steps per
+// frame, so that any distance is shown in about half a second, and a key waiting in the
+// meantime ends it at once at its end.
+constexpr int MaxSlideFrames = 30;
+
 void JumpTo(int targetScroll, int targetFrame) {
-  while (Selection.scroll != targetScroll || Selection.frameColumn != targetFrame) {
-    if (Selection.scroll != targetScroll) ScrollStep(Selection.scroll < targetScroll ? 2 : -2);
-    if (Selection.frameColumn != targetFrame)
-      SlideStep(Selection.frameColumn < targetFrame ? 1 : -1);
+  const int scrollSteps = std::abs(targetScroll - Selection.scroll) / 2;
+  const int frameSteps = std::abs(targetFrame - Selection.frameColumn) / 2;
+  const int steps = std::max(scrollSteps, frameSteps);
+  const int perFrame = (steps + MaxSlideFrames - 1) / MaxSlideFrames;
+  const int scrollDir = targetScroll > Selection.scroll ? 2 : -2;
+  const int frameDir = targetFrame > Selection.frameColumn ? 2 : -2;
+  for (int done = 0; done < steps;) {
+    int next = std::min(steps, done + perFrame);
+    if (perFrame > 1 && KeyWaiting()) next = steps;
+    const int ds = scrollDir * (std::min(next, scrollSteps) - std::min(done, scrollSteps));
+    const int df = frameDir * (std::min(next, frameSteps) - std::min(done, frameSteps));
+    if (ds != 0) ScrollStep(ds);
+    if (df != 0) SlideStep(df);
     SelectionFrame();
+    done = next;
   }
 }
 
@@ -244,7 +270,7 @@ void JumpEnd() {
       JumpTo(FigureColumns * (Selection.figureCount - VisibleFigures), FigureColumns * LastSlot);
     } else {
       Selection.slot = Selection.figureCount - 1;
-      SlideFrameTo(FigureColumns * Selection.slot);
+      JumpTo(Selection.scroll, FigureColumns * Selection.slot);
     }
   } else {
     Bump(2);

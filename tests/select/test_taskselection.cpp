@@ -3,8 +3,11 @@
 // full redraw of the state it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "db/database.h"
 #include "db/figures.h"
@@ -135,45 +138,132 @@ TEST_F(TaskSelectionTest, SingleFigureOnlyBumpsAtBothEnds) {
   ExpectCapturesMatchRedraw(7);
 }
 
-TEST_F(TaskSelectionTest, FourFiguresEndSlidesToSlotThreeWithoutScrolling) {
+TEST_F(TaskSelectionTest, FourFiguresEndGoesToSlotThreeWithoutScrolling) {
   MakeDatabase({{6, 4}});
-  CaptureBands([](size_t i) { return i % 5 == 0 || i == 35 || i == 47; });
+  CaptureBands([](size_t) { return true; });
+  // Left waits while End runs: End's long slide ends at once, Left slides as ever.
   EXPECT_FALSE(RunSelection({KeyEnd, KeyLeft, KeyEsc}));
-  ASSERT_EQ(frames.size(), 36u + 12u);
+  ASSERT_EQ(frames.size(), 1u + 12u);
   for (size_t i = 0; i < frames.size(); ++i) {
     EXPECT_EQ(frames[i].scroll, 0);
-    int expected = i < 36 ? 2 * int(i + 1) : 72 - 2 * int(i - 35);
+    int expected = i < 1 ? 72 : 72 - 2 * int(i);
     EXPECT_EQ(frames[i].frameColumn, expected) << "frame " << i;
   }
-  EXPECT_EQ(frames[35].listPos, 3);
+  EXPECT_EQ(frames[0].listPos, 3);
   EXPECT_EQ(CurrentListPos, 2);
   EXPECT_EQ(Selection.slot, 2);
   ExpectCapturesMatchRedraw(6);
 }
 
-TEST_F(TaskSelectionTest, NineFiguresHomeAndEndMoveStripAndFrameTogether) {
+TEST_F(TaskSelectionTest, NineFiguresHomeAndEndWithTheNextKeyWaitingEndAtOnce) {
   MakeDatabase({{4, 9}});
   CaptureBands([](size_t) { return true; });
   EXPECT_FALSE(RunSelection(Join({Repeat(KeyRight, 8), {KeyHome, KeyEnd, KeyEsc}})));
-  // Five slides of the frame, then three scrolls under it: 8 x 12 steps.
-  ASSERT_EQ(frames.size(), 96u + 60u + 60u);
+  // Five slides of the frame, then three scrolls under it: 8 x 12 steps, each shown.
+  ASSERT_EQ(frames.size(), 96u + 1u + 1u);
   EXPECT_EQ(frames[59].frameColumn, 120);
   EXPECT_EQ(frames[59].scroll, 0);
   EXPECT_EQ(frames[95].scroll, 72);
   EXPECT_EQ(frames[95].listPos, 8);
-  for (int i = 0; i < 60; ++i) {
-    const FrameState& home = frames[size_t(96 + i)];
-    const FrameState& end = frames[size_t(156 + i)];
-    // 36 steps of scroll and slide together, then 24 of the frame alone.
-    EXPECT_EQ(home.scroll, i < 36 ? 72 - 2 * (i + 1) : 0) << "Home step " << i;
-    EXPECT_EQ(home.frameColumn, 120 - 2 * (i + 1)) << "Home step " << i;
-    EXPECT_EQ(home.listPos, 0);
-    EXPECT_EQ(end.scroll, i < 36 ? 2 * (i + 1) : 72) << "End step " << i;
-    EXPECT_EQ(end.frameColumn, 2 * (i + 1)) << "End step " << i;
-    EXPECT_EQ(end.listPos, 8);
-  }
+  EXPECT_EQ(frames[96].scroll, 0);
+  EXPECT_EQ(frames[96].frameColumn, 0);
+  EXPECT_EQ(frames[96].listPos, 0);
+  EXPECT_EQ(frames[97].scroll, 72);
+  EXPECT_EQ(frames[97].frameColumn, 120);
+  EXPECT_EQ(frames[97].listPos, 8);
   EXPECT_EQ(Selection.slot, 5);
   ExpectCapturesMatchRedraw(4);
+}
+
+// Whether the strip or the frame moved in frame i (the first frame moved from the start).
+bool MovedIn(const std::vector<FrameState>& frames, size_t i) {
+  if (i == 0) return frames[0].scroll != 0 || frames[0].frameColumn != 0;
+  return frames[i].scroll != frames[i - 1].scroll ||
+         frames[i].frameColumn != frames[i - 1].frameColumn;
+}
+
+// Home and End with nothing typed after them: strip and frame move together, two
+// columns a step, each stopping when it arrives, and a jump of any length is shown in at
+// most 30 frames (half a second): a long one takes several steps a frame.
+TEST_F(TaskSelectionTest, HomeAndEndShowAnyDistanceInHalfASecond) {
+  struct Case {
+    const char* what;
+    int figures;
+    std::vector<KeyCode> before;  // with a pause after them
+    KeyCode jump;
+    int fromScroll, fromFrame, toScroll, toFrame;
+    size_t frameCount;
+  } cases[] = {
+      {"four figures, End", 4, {}, KeyEnd, 0, 0, 0, 72, 18},
+      {"nine figures, End", 9, {}, KeyEnd, 0, 0, 72, 120, 30},
+      {"nine figures, Home from the last", 9, Repeat(KeyRight, 8), KeyHome, 72, 120, 0, 0, 30},
+      {"400 figures, End", 400, {}, KeyEnd, 0, 0, 24 * 394, 120, 30},
+      {"1024 figures, Home from the last", 1024, {KeyEnd}, KeyHome, 24 * 1018, 120, 0, 0, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& file : std::filesystem::directory_iterator(dir.path))
+      std::filesystem::remove(file.path());
+    MakeDatabase({{5, c.figures}});
+    frames.clear();
+    captures.clear();
+    if (!c.before.empty()) {
+      HeadlessQueueKeys(c.before);
+      HeadlessQueueWait(3000000);
+    }
+    HeadlessQueueKeys({c.jump});
+    HeadlessQueueWait(3000000);
+    HeadlessQueueKeys({KeyEsc});
+    // Every frame of the jump is captured: it is the last run of moving frames.
+    size_t firstOfLast = 0;
+    onFrame = [&](size_t i) {
+      if (!MovedIn(frames, i)) return;
+      if (i == 0 || !MovedIn(frames, i - 1)) {
+        captures.clear();
+        firstOfLast = i;
+      }
+      captures.push_back({frames[i], CopyArea(BandX1, BandY1, BandX2, BandY2)});
+    };
+    EXPECT_FALSE(TaskSelection());
+    ASSERT_EQ(captures.size(), c.frameCount) << "frames from " << firstOfLast;
+    const int scrollSteps = std::abs(c.toScroll - c.fromScroll) / 2;
+    const int frameSteps = std::abs(c.toFrame - c.fromFrame) / 2;
+    const int steps = std::max(scrollSteps, frameSteps);
+    const int perFrame = (steps + 29) / 30;
+    for (size_t i = 0; i < captures.size(); ++i) {
+      const int done = std::min(steps, int(i + 1) * perFrame);
+      const int scroll =
+          c.fromScroll + (c.toScroll > c.fromScroll ? 2 : -2) * std::min(done, scrollSteps);
+      const int frame =
+          c.fromFrame + (c.toFrame > c.fromFrame ? 2 : -2) * std::min(done, frameSteps);
+      EXPECT_EQ(captures[i].state.scroll, scroll) << "frame " << i;
+      EXPECT_EQ(captures[i].state.frameColumn, frame) << "frame " << i;
+    }
+    ExpectCapturesMatchRedraw(5);
+    HeadlessClearKeys();
+  }
+}
+
+// A key typed while a long jump runs ends it at once at its end; the key is then read.
+TEST_F(TaskSelectionTest, AKeyWaitingEndsALongJumpAtItsEnd) {
+  MakeDatabase({{7, 400}});
+  CaptureBands([](size_t) { return true; });
+  HeadlessQueueKeys({KeyEnd});
+  HeadlessQueueWait(100000);  // six frames into the jump
+  HeadlessQueueKeys({KeyLeft, KeyEsc});
+  EXPECT_FALSE(TaskSelection());
+  // Some frames of the jump, its last one, then Left's slide of 12 steps.
+  size_t end = 0;
+  while (end < frames.size() && frames[end].scroll != 24 * 394) ++end;
+  EXPECT_GE(end, 5u);
+  EXPECT_LE(end, 7u);
+  ASSERT_EQ(frames.size(), end + 1 + 12);
+  EXPECT_GT(frames[end - 1].scroll, 0);
+  EXPECT_EQ(frames[end].frameColumn, 120);
+  EXPECT_EQ(frames[end].listPos, 399);
+  EXPECT_EQ(frames.back().frameColumn, 96);
+  EXPECT_EQ(CurrentListPos, 398);
+  ExpectCapturesMatchRedraw(7);
 }
 
 TEST_F(TaskSelectionTest, SwitchingCountsScrollsTheNewStripInAndStartsAtItsFirstFigure) {
@@ -309,8 +399,9 @@ TEST_F(TaskSelectionTest, FullListFillsTheStripToItsLastColumn) {
       endFrames = i + 1;
     return i + 1 == endFrames || i == endFrames;  // End's last step and the bump's first
   });
+  // Right waits while End runs: the long jump ends at once at its end.
   EXPECT_FALSE(RunSelection({KeyEnd, KeyRight, KeyEsc}));
-  EXPECT_EQ(endFrames, size_t(24 * 1018 / 2));
+  EXPECT_EQ(endFrames, 1u);
   ASSERT_EQ(frames.size(), endFrames + 2);
   EXPECT_EQ(frames[endFrames].scroll, 24434);
   ASSERT_EQ(captures.size(), 2u);
@@ -344,7 +435,7 @@ TEST_F(TaskSelectionTest, PanelIsDrawnOnlyWhenNoKeyWaits) {
   // Home's first step is the first frame that scrolls after the Rights.
   size_t home = 96;
   while (home < frames.size() && frames[home].scroll == 72) ++home;
-  ASSERT_LT(home + 60, frames.size());
+  ASSERT_LT(home + 30, frames.size());
   for (size_t i = 0; i < 96; ++i) EXPECT_FALSE(complete[i]) << "no panel between the Rights";
   EXPECT_GT(home - 96, 100u) << "the panel's frames";
   EXPECT_EQ(frames[home - 1].listPos, 8);
@@ -353,10 +444,12 @@ TEST_F(TaskSelectionTest, PanelIsDrawnOnlyWhenNoKeyWaits) {
   ScreenArea expected = ExpectedPanelContent(last);
   EXPECT_TRUE(panels[home] == expected)
       << "complete when Home came: " << DescribeDifferences(panels[home], expected);
-  EXPECT_FALSE(complete[home + 60]) << "a new panel for the first figure";
-  EXPECT_EQ(frames[home + 59].scroll, 0);
-  EXPECT_EQ(frames[home + 59].frameColumn, 0);
-  EXPECT_GT(frames.size() - home - 60, 100u) << "the first figure's panel";
+  // Home's 60 steps in 30 frames.
+  EXPECT_FALSE(complete[home + 30]) << "a new panel for the first figure";
+  EXPECT_EQ(frames[home + 28].frameColumn, 4);
+  EXPECT_EQ(frames[home + 29].scroll, 0);
+  EXPECT_EQ(frames[home + 29].frameColumn, 0);
+  EXPECT_GT(frames.size() - home - 30, 100u) << "the first figure's panel";
 }
 
 TEST_F(TaskSelectionTest, EnterTakesTheSelectedFigureWithoutDrawingThePanelWhileKeysWait) {
