@@ -387,4 +387,35 @@ TEST_F(ScenarioTest, NamesAreTrimmedAndBlanksAloneAreRefused) {
   EXPECT_EQ(File("PLAYERS.KDB"), players);
 }
 
+// Keys that end the author's answer or the gold glow belong to them: the main menu that
+// comes next does not read them (Esc there would end the program, Enter open the
+// task selection).
+TEST_F(ScenarioTest, KeysThatEndTheAnswerOrTheGlowStayThere) {
+  const std::string answer = "key Enter\nkey Enter\n" + KeyLines(Take + Repeat(KeyDown, 15)) +
+                             KeyLines({KeyEsc, KeyEnter, KeyEnter, KeyEnter}) + "wait 1\n";
+  const std::string gold =
+      "key Enter\nkey Enter\n" + KeyLines(SolveDefaultFigureKeys()) + "wait 1.5\n";
+  Run(answer + "key Esc Esc\nshot after-answer-esc.png\n" +        //
+      answer + "key Enter Enter\nshot after-answer-enter.png\n" +  //
+      gold + "key Esc Esc\nshot after-gold.png\nkey Esc\n");
+  for (const char* name : {"after-answer-esc.png", "after-answer-enter.png", "after-gold.png"})
+    EXPECT_EQ(Shot(name).At(49, 97), Grey) << name << ": the main menu";
+}
+
+// The clock counts the time spent, whatever the time of day does meanwhile: an hour
+// forward and back again (daylight saving) neither adds an hour nor winds it back.
+TEST_F(ScenarioTest, SolvingTimeIgnoresChangesOfTheTimeOfDay) {
+  const Keys keys = SolveDefaultFigureKeys();
+  Run("key Enter\nkey Enter\n" + KeyLines(Keys(keys.begin(), keys.end() - 1)) +
+      "wait 10\nclock 2026-03-02 13:00:10\nwait 10\nshot forward.png\n"
+      "clock 2026-03-02 12:00:20\nwait 10\nshot back.png\n" +
+      KeyLines({keys.back()}) + "wait 1.5\nkey Enter\nkey Esc\n");
+  EXPECT_TRUE(ClockShows(Shot("forward.png"), "00?2"));
+  EXPECT_TRUE(ClockShows(Shot("back.png"), "00?3"));
+  const auto results = DefaultFigureResults(File("PIC12.KDB"));
+  ASSERT_FALSE(results.empty());
+  EXPECT_GE(results[0].second, 30);
+  EXPECT_LE(results[0].second, 32);
+}
+
 }  // namespace
