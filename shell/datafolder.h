@@ -8,7 +8,7 @@
 
 // The desktop entry that an installation puts in <prefix>/share/applications; an
 // executable in <prefix>/<dir> with this file there is an installed one.
-inline constexpr const char* DesktopEntryName = "org.kvadrello.kvadrello.desktop";
+inline constexpr const char* DesktopEntryName = KV_APP_ID ".desktop";
 
 enum class DataFolderKind {
   Given,       // --data DIR
