@@ -3,6 +3,8 @@
 #   tools/setup.sh play   build and start the game
 #   tools/setup.sh prepare DIR [FIGURES_TOOL]
 #                         give a game folder used for the first time the classic figures
+#   tools/setup.sh package
+#                         build a .deb of the game and its figure tool in build-package/
 #   tools/setup.sh test   build and run every test: warnings as errors, then again with
 #                         the address and undefined-behaviour sanitizers, the fuzz smoke
 #                         run and a short run of the benchmarks
@@ -14,7 +16,8 @@ jobs=$(nproc)
 
 play_packages=(build-essential cmake pkg-config libsdl2-dev libsodium-dev libgtest-dev)
 test_packages=("${play_packages[@]}" libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev desktop-file-utils appstream groff-base)
+package_packages=("${play_packages[@]}" dpkg-dev file)
 
 # Only packages that dpkg does not list as installed go to apt-get, so a second run
 # needs neither the network nor root.
@@ -62,7 +65,7 @@ case "${1:-}" in
     install_missing "${play_packages[@]}"
     build "$repo/build" kvadrello
     cmake --build "$repo/build" -j"$jobs" --target kvadrello-figures
-    prepare_folder "$repo/build/shell" "$repo/build/tools/kvadrello-figures"
+    prepare_folder "$repo/build/shell" "$repo/build/shell/kvadrello-figures"
     exec "$repo/build/shell/kvadrello"
     ;;
   test)
@@ -87,10 +90,17 @@ case "${1:-}" in
     [ $# -ge 2 ] || { echo "usage: tools/setup.sh prepare DIR [FIGURES_TOOL]" >&2; exit 2; }
     dir=$2
     [[ $dir = /* ]] || dir=$caller/$dir
-    prepare_folder "$dir" "${3:-$repo/build/tools/kvadrello-figures}"
+    prepare_folder "$dir" "${3:-$repo/build/shell/kvadrello-figures}"
+    ;;
+  package)
+    # CPack works out the dependencies from the shared libraries (dpkg-shlibdeps).
+    install_missing "${package_packages[@]}"
+    build "$repo/build-package" all -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+    (cd "$repo/build-package" && cpack -G DEB)
+    ls "$repo"/build-package/kvadrello_*.deb
     ;;
   *)
-    echo "usage: tools/setup.sh play | test | prepare DIR [FIGURES_TOOL]" >&2
+    echo "usage: tools/setup.sh play | test | package | prepare DIR [FIGURES_TOOL]" >&2
     exit 2
     ;;
 esac
