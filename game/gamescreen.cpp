@@ -15,10 +15,36 @@
 #include "ui/palette.h"
 #include "ui/strings.h"
 #include "ui/text.h"
+#include "ui/window.h"
 
 namespace {
 
 inline constexpr int GridSize = 20;
+
+// The board's keys in each mode, shown on F1.
+constexpr std::string_view SolveHelp =
+    "\x03Решение задачи\r\r"
+    "Insert, Пробел     взять фигуру из списка\r"
+    "Стрелки            двигать фигуру\r"
+    "Home, Q / PgUp, E  повернуть влево / вправо\r"
+    "End, F             отразить зеркально\r"
+    "Tab, Shift+Tab     положить, взять следующую / предыдущую\r"
+    "Delete, Backspace  вернуть фигуру в список\r"
+    "Esc                сдаться\r"
+    "\r"
+    "Буквы - в любой раскладке, малые и большие.\r"_866;
+
+constexpr std::string_view ComposeHelp =
+    "\x03Новая задача\r\r"
+    "Insert, Пробел     взять фигуру из списка\r"
+    "Стрелки            двигать фигуру\r"
+    "Home, Q / PgUp, E  повернуть влево / вправо\r"
+    "End, F             отразить зеркально\r"
+    "Tab, Shift+Tab     положить, взять следующую / предыдущую\r"
+    "Delete, Backspace  вернуть фигуру в список\r"
+    "Esc                закончить и сохранить задачу\r"
+    "\r"
+    "Буквы - в любой раскладке, малые и большие.\r"_866;
 
 // Raised panels have their light edge top and left, sunken wells bottom and right.
 void Bevel(int x1, int y1, int x2, int y2, int topLeft, int bottomRight) {
@@ -206,6 +232,9 @@ bool ActOnKey(GameMode mode, KeyCode key) {
       break;
     case KeyDelete:
       ReturnCurrentPiece();
+      break;
+    case KeyF1:
+      HelpBox(mode == Solve ? SolveHelp : ComposeHelp);
       break;
     case KeyEsc:
       return mode == Solve ? GiveUp() : LeaveCompose();

@@ -1,9 +1,28 @@
 #include "game/piecelist.h"
 
+#include <string_view>
+
 #include "game/laptopkeys.h"
+#include "platform/cp866.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "puzzle/board.h"
+#include "ui/window.h"
+
+namespace {
+
+// The keys of the list, shown on F1.
+constexpr std::string_view ListHelp =
+    "\x03Список фигур\r\r"
+    "Вверх, Вниз, W, S  предыдущая / следующая фигура\r"
+    "PgUp, PgDn         на четыре фигуры вверх / вниз\r"
+    "Home, End          первая / последняя фигура\r"
+    "Enter, Пробел      взять фигуру\r"
+    "Esc                закрыть список\r"
+    "\r"
+    "Буквы - в любой раскладке, малые и большие.\r"_866;
+
+}  // namespace
 
 const ImageId PieceStrips[12][5] = {
     {SB00, SB00, SB1F, SB00, SB00},        // I
@@ -260,6 +279,10 @@ uint8_t ChoosePiece() {
   for (;;) {
     const KeyCode key = ListKey(ReadKeyCode());
     if (key == KeyEsc) break;
+    if (key == KeyF1) {
+      HelpBox(ListHelp);
+      continue;
+    }
     if (key == KeyEnter) {
       // An empty list has nothing to give; Enter then leaves it like Esc.
       if (PieceList.count > 0) result = TakeSelected();

@@ -119,6 +119,11 @@ void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
   State.view = ViewPort{x1, y1, x2, y2, clip};
 }
 
+void GetViewSettings(int& x1, int& y1, int& x2, int& y2, bool& clip) {
+  const ViewPort& v = State.view;
+  x1 = v.x1, y1 = v.y1, x2 = v.x2, y2 = v.y2, clip = v.clip;
+}
+
 void ClearViewPort() {
   const ViewPort& v = State.view;
   FillAbsolute(Limits{0, 0, ScreenWidth - 1, ScreenHeight - 1}, v.x1, v.y1, v.x2, v.y2, 0);
@@ -129,6 +134,11 @@ int GetMaxY() { return ScreenHeight - 1; }
 
 void SetColor(int colour) { State.colour = colour & 15; }
 int GetColor() { return State.colour; }
+
+void GetFillSettings(int& pattern, int& colour) {
+  pattern = State.fillPattern;
+  colour = State.fillColour;
+}
 
 void SetFillStyle(int pattern, int colour) {
   State.fillPattern = pattern;

@@ -15,6 +15,7 @@ void InitGraph(int& driver, int& mode, const char* driverPath);
 void CloseGraph();
 
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
+void GetViewSettings(int& x1, int& y1, int& x2, int& y2, bool& clip);
 void ClearViewPort();  // fills the viewport with colour 0, as BGI does
 int GetMaxX();         // 639
 int GetMaxY();         // 479
@@ -25,6 +26,7 @@ int GetColor();
 inline constexpr int EmptyFill = 0;
 inline constexpr int SolidFill = 1;
 void SetFillStyle(int pattern, int colour);  // only solid and empty fills are used
+void GetFillSettings(int& pattern, int& colour);
 
 inline constexpr int CopyPut = 0;
 inline constexpr int XorPut = 1;

@@ -28,6 +28,30 @@ constexpr int16_t ResultFirstSlot = 11;
 constexpr std::string_view ContinueButton = "\r Продолжить \r\r"_866;
 constexpr std::string_view WrongPassword = "Пароль указан неверно"_866;
 
+// The keys of each window, shown on F1.
+constexpr std::string_view ListHelp =
+    "\x03Выбор игрока\r\r"
+    "Tab, Shift+Tab  следующий / предыдущий игрок\r"
+    "Enter           войти под этим именем (нужен пароль)\r"
+    "                на \"Новый игрок\" - зарегистрироваться\r"
+    "Esc             выйти (при запуске - конец работы)\r"_866;
+
+constexpr std::string_view PasswordHelp =
+    "\x03Проверка пароля\r\r"
+    "Tab, Shift+Tab      следующее / предыдущее поле или кнопка\r"
+    "Стрелки, Home, End  по тексту поля\r"
+    "Backspace, Delete   стереть букву\r"
+    "Enter               нажать кнопку; в поле - \"Вперед !\"\r"
+    "Esc                 \"Назад...\": к списку игроков\r"_866;
+
+constexpr std::string_view FormHelp =
+    "\x03Новый игрок\r\r"
+    "Tab, Shift+Tab      следующее / предыдущее поле или кнопка\r"
+    "Стрелки, Home, End  по тексту поля\r"
+    "Backspace, Delete   стереть букву\r"
+    "Enter               нажать кнопку; в поле - \"Вперед !\"\r"
+    "Esc                 \"Назад...\": к списку игроков\r"_866;
+
 // The record of the player logging in or registering; it becomes CurrentPlayer only
 // when the login succeeds.
 PlayerRecord working;
@@ -60,6 +84,7 @@ bool NameInTable(std::string_view name) {
 
 void BuildPlayerList() {
   OpenWindow(10, 10, 50, 50, "");
+  SetWindowHelp(ListHelp);
   SetViewPort(10, 10, 629, 469, false);
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 5; ++k)
@@ -97,6 +122,7 @@ bool LogInListed(int slot) {
 
   std::string typed;
   OpenWindow(230, 170, 200, 140, "Проверка пароля"_866);
+  SetWindowHelp(PasswordHelp);
   DrawDialogText(20, 40, 40, 14, "Игрок"_866);
   SetColourSlot(2, GetColourSlot(22));
   DrawDialogText(84, 40, 96, 14, working.name.Str());
@@ -121,6 +147,7 @@ bool LogInListed(int slot) {
 // The registration form; true when a player logged in through it.
 bool Register() {
   OpenWindow(160, 140, 320, 200, "Новый игрок"_866);
+  SetWindowHelp(FormHelp);
   working = PlayerRecord{};
 
   // The form keeps what was typed; the texts are copied into the working record only

@@ -21,6 +21,15 @@ namespace {
 constexpr int LastSlot = VisibleFigures - 1;
 constexpr int CellsHeight = 4 * WindowRows;
 
+// The keys of the screen, shown on F1.
+constexpr std::string_view SelectionHelp =
+    "\x03Выбор задачи\r\r"
+    "Влево, Вправо  предыдущая / следующая задача\r"
+    "Home, End      первая / последняя задача\r"
+    "Вверх, Вниз    больше / меньше фигур в задаче\r"
+    "Enter          решать задачу\r"
+    "Esc            назад в главное меню\r"_866;
+
 int16_t Rel(int screenPixel) { return int16_t(screenPixel - SelectionOrigin); }
 
 uint16_t FigureCountOf(uint8_t n) { return std::min(ListCount(n), StripCapacity); }
@@ -371,6 +380,9 @@ bool TaskSelection() {
         break;
       case KeyDown:
         if (!SwitchPieceCount(-1)) return Close(false);
+        break;
+      case KeyF1:
+        HelpBox(SelectionHelp);
         break;
       default:
         break;

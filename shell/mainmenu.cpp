@@ -1,4 +1,7 @@
+#include <string_view>
+
 #include "game/gamescreen.h"
+#include "platform/cp866.h"
 #include "platform/graph.h"
 #include "players/playersscreen.h"
 #include "select/taskselection.h"
@@ -12,9 +15,17 @@ namespace {
 // Result codes of the four entries, top to bottom; Esc gives 1 as well.
 enum : int16_t { EndProgram = 1, ChangePlayer = 2, ComposeTask = 3, SolveTask = 4 };
 
+// The keys of the menu, shown on F1.
+constexpr std::string_view MenuHelp =
+    "\x03Главное меню\r\r"
+    "Tab, Shift+Tab  следующий / предыдущий пункт\r"
+    "Enter           выбрать пункт\r"
+    "Esc             завершить работу\r"_866;
+
 int16_t RunMenu() {
   // The window only carries the buttons; the menu covers the whole screen around it.
   OpenWindow(10, 10, 50, 50, "");
+  SetWindowHelp(MenuHelp);
   SetViewPort(10, 10, 629, 469, false);
   for (int j = 0; j < 5; ++j) {
     for (int i = 0; i < 4; ++i)

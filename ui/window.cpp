@@ -2,6 +2,9 @@
 // and input fields) and the dialog loop that moves the focus among them.
 #include "ui/window.h"
 
+#include <algorithm>
+
+#include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "ui/inputfield.h"
@@ -249,6 +252,7 @@ int16_t RunDialog() {
       EditInputField(field, key);
       DrawInputField(field, true, false);
     }
+    if (key == KeyF1 && !w->helpText.empty()) HelpBox(w->helpText);
     if (key == KeyTab || key == KeyShiftTab) {
       DrawControl(w->focus, false);
       w->focus = key == KeyTab ? w->focus->next : w->focus->previous;
@@ -260,6 +264,37 @@ int16_t RunDialog() {
   if (w->focus->kind == ButtonControl)
     return static_cast<ButtonRecord*>(w->focus->control)->resultCode;
   return w->defaultResult;
+}
+
+void SetWindowHelp(std::string_view dialogText) { CurrentWindow->helpText = dialogText; }
+
+void HelpBox(std::string_view dialogText) {
+  int x1, y1, x2, y2, pattern, fill;
+  bool clip;
+  GetViewSettings(x1, y1, x2, y2, clip);
+  GetFillSettings(pattern, fill);
+  const int colour = GetColor();
+
+  // Sized and placed like a message box, its lines left-aligned in columns.
+  constexpr std::string_view button = "\x03Понятно"_866;
+  const int closeBox = ImageHeight(CloseBoxPicture);
+  int16_t tw, th, bw, bh;
+  MeasureText(dialogText, tw, th);
+  MeasureText(button, bw, bh);
+  bw = int16_t(bw + 4);
+  bh = int16_t(bh + 4);
+  const int W = std::max(tw + 20, bw + 28);
+  const int H = th + bh + closeBox + 48;
+  OpenWindow(int16_t((GetMaxX() + 1 - W) / 2), int16_t((GetMaxY() + 1 - H) / 2), int16_t(W),
+             int16_t(H), "Клавиши"_866);
+  DrawDialogText(int16_t((W - tw) / 2), int16_t(closeBox + 10), tw, th, dialogText);
+  AddButton(int16_t((W - bw) / 2), int16_t(th + closeBox + 34), bw, bh, nullptr, button, 0, true);
+  RunDialog();
+  CloseWindow();
+
+  SetViewPort(x1, y1, x2, y2, clip);
+  SetFillStyle(pattern, fill);
+  SetColor(colour);
 }
 
 void SetWindowPicture(uint8_t which, const Image4* picture) {

@@ -35,6 +35,7 @@ struct WindowRecord {
   uint8_t controlCount;
   ControlNode* focus;  // also the head of the ring
   int16_t defaultResult;
+  std::string_view helpText;  // the screen's keys, shown on F1 in RunDialog; empty: none
 };
 
 extern WindowRecord* CurrentWindow;
@@ -49,5 +50,10 @@ void AddButton(int16_t x, int16_t y, int16_t width, int16_t height, const Image4
 void DrawButton(const ButtonRecord& button, bool focused);
 int16_t RunDialog();
 void SetWindowPicture(uint8_t which, const Image4* picture);  // 255: the close box
+// The keys of the screen the current window carries (a dialog text of static storage).
+void SetWindowHelp(std::string_view dialogText);
+// The key help: a window listing keys, closed by Enter or Esc. Afterwards the screen,
+// the origin, the viewport and the drawing colours are as they were.
+void HelpBox(std::string_view dialogText);
 // Links a control into the current window's ring (after the last one added).
 void LinkControl(uint8_t kind, void* control);

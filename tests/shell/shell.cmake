@@ -24,3 +24,7 @@ target_compile_definitions(test_play_folder PRIVATE
   KV_FIGURES_TOOL="$<TARGET_FILE:kvadrello-figures>")
 add_dependencies(test_play_folder kvadrello-figures)
 gtest_discover_tests(test_play_folder)
+
+add_executable(test_help test_help.cpp)
+target_link_libraries(test_help kv_test_support GTest::gtest_main)
+gtest_discover_tests(test_help)

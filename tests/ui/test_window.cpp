@@ -344,4 +344,54 @@ TEST_F(WindowTest, DialogKeys) {
   }
 }
 
+// F1 in a dialog with keys to show: the help window comes and goes, and the screen and
+// the drawing state are as before. Without help text F1 does nothing.
+TEST_F(WindowTest, F1ShowsTheHelpAndGivesEverythingBack) {
+  for (const bool withHelp : {true, false}) {
+    SCOPED_TRACE(withHelp ? "with help" : "without help");
+    FillScreenWithNoise();
+    // As the menu does it: a small window for the buttons, the whole screen to draw on.
+    OpenWindow(10, 10, 50, 50, "");
+    if (withHelp) SetWindowHelp("\x03Клавиши\r\rEnter  дальше\r"_866);
+    SetViewPort(10, 10, 629, 469, false);
+    AddButton(35, 100, 60, 20, nullptr, "\x03OK", 7, false);
+    Screen before, during, after;
+    std::vector<int> stateBefore, stateAfter;
+    auto state = [] {
+      int x1, y1, x2, y2, pattern, fill;
+      bool clip;
+      GetViewSettings(x1, y1, x2, y2, clip);
+      GetFillSettings(pattern, fill);
+      return std::vector<int>{x1, y1, x2, y2, clip, pattern, fill, GetColor(), OriginX, OriginY};
+    };
+    int reads = 0;
+    OnKeyRead([&] {
+      ++reads;
+      if (reads == 1) {
+        before = TakeScreen();
+        // Colours no drawing of the dialog leaves behind.
+        SetColor(5);
+        SetFillStyle(SolidFill, 6);
+        stateBefore = state();
+      }
+      if (reads == 2 && withHelp) during = TakeScreen();
+      if (reads == (withHelp ? 3 : 2)) {
+        after = TakeScreen();
+        stateAfter = state();
+      }
+    });
+    Keys(withHelp ? std::vector<KeyCode>{KeyF1, KeyEsc, KeyEnter}
+                  : std::vector<KeyCode>{KeyF1, KeyEnter});
+    EXPECT_EQ(RunDialog(), 7);
+    OnKeyRead(nullptr);
+    if (withHelp) {
+      EXPECT_TRUE(during != before);
+    }
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(stateAfter, stateBefore);
+    EXPECT_EQ(stateBefore, (std::vector<int>{10, 10, 629, 469, false, SolidFill, 6, 5, 10, 10}));
+    CloseWindow();
+  }
+}
+
 }  // namespace
