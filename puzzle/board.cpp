@@ -28,6 +28,20 @@ bool FigureCell(const CellBitmap& figure, int col, int row) {
   return col >= 0 && col < GridSize && row >= 0 && row < GridSize && CellSet(figure, col, row);
 }
 
+// Whether the figure's outline runs through the grid corner at the top-left of the cell:
+// the four cells around that corner are not all alike.
+bool OutlineThroughCorner(const CellBitmap& figure, int col, int row) {
+  const bool here = FigureCell(figure, col, row);
+  return FigureCell(figure, col - 1, row - 1) != here || FigureCell(figure, col, row - 1) != here ||
+         FigureCell(figure, col - 1, row) != here;
+}
+
+bool PieceHasCell(const PieceState& p, int dx, int dy) {
+  for (const PieceCell& c : p.cells)
+    if (c.dx == dx && c.dy == dy) return true;
+  return false;
+}
+
 }  // namespace
 
 void ShapePiece(PieceId piece) {
@@ -119,11 +133,29 @@ void DrawPiece(uint8_t piece, uint8_t mode) {
     }
   }
 
+  if (mode == Answer) {
+    // An answer cell joined above and to the left fills its corner, which inside a 2 x 2
+    // block is hatch; at an inner corner of the piece the outline turns there instead,
+    // so it is continued from the cell above.
+    for (const PieceCell& c : p.cells) {
+      if (c.picture != SQR00 + 3 || PieceHasCell(p, c.dx - 1, c.dy - 1)) continue;
+      const int x = CellScreenX(p.x + c.dx), y = CellScreenY(p.y + c.dy);
+      PutPixel(x, y, GetPixel(x, y - 1));
+    }
+  }
   if (mode == Lift) {
     // Erasing took the figure's outline with it; draw back the edges of the cells the
     // piece covered.
     SetColor(7);
     for (const PieceCell& c : p.cells) DrawCellOutline(CurrentFigure.cells, p.x + c.dx, p.y + c.dy);
+    // A cell joined above and to the left also covered its corner, which the erasing
+    // gave back as a grid dot; the outline through that corner may belong to a cell
+    // outside the piece, so it is drawn here.
+    for (const PieceCell& c : p.cells) {
+      const int col = p.x + c.dx, row = p.y + c.dy;
+      if (c.picture == SQR00 + 3 && OutlineThroughCorner(CurrentFigure.cells, col, row))
+        PutPixel(CellScreenX(col), CellScreenY(row), 7);
+    }
   }
 }
 

@@ -159,6 +159,64 @@ TEST_F(BoardDrawTest, PutDownAndLiftGiveBackTheEmptyBoard) {
   }
 }
 
+// The cell of a piece joined above and to the left, with (block) or without (an inner
+// corner) the cell diagonally above it; its top-left pixel is the grid corner.
+bool JoinedCorner(const PieceState& p, bool block, int& x, int& y) {
+  for (const PieceCell& c : p.cells) {
+    if (c.picture != SQR00 + 3) continue;
+    bool diagonal = false;
+    for (const PieceCell& d : p.cells) diagonal |= d.dx + 1 == c.dx && d.dy + 1 == c.dy;
+    if (diagonal != block) continue;
+    x = 117 + 20 * (p.x + c.dx), y = 70 + 20 * (p.y + c.dy);
+    return true;
+  }
+  return false;
+}
+
+// Inside P's 2 x 2 block the grid dot is covered in every look, like the rest of the
+// block; at F's inner corner the answer's outline turns without a gap.
+TEST_F(BoardDrawTest, PieceCoversTheGridDotInsideItsBlock) {
+  struct Case {
+    const char* name;
+    uint8_t mode;
+    bool overlap;  // another piece lies under one of P's cells
+  } cases[] = {
+      {"put down", PutDown, false},
+      {"floating", Float, false},
+      {"floating over a piece", Float, true},
+      {"answer", Answer, false},
+  };
+  for (uint8_t o = 0; o < 8; ++o)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", orientation " << int(o));
+      DrawEmptyBoard(CellBitmap{});
+      Board = CellBitmap{};
+      Set(P, 8, 8, o % 4, o & 4);
+      int x = 0, y = 0;
+      ASSERT_TRUE(JoinedCorner(Pieces[P], true, x, y));
+      if (c.overlap)
+        ToggleCell(Board, Pieces[P].x + Pieces[P].cells[4].dx, Pieces[P].y + Pieces[P].cells[4].dy);
+      DrawPiece(P, c.mode);
+      // the corner has the colour of the block's pixels on its diagonal: the face, or
+      // the answer's hatch
+      EXPECT_NE(ScreenPixel(x, y), 3);
+      EXPECT_EQ(ScreenPixel(x, y), ScreenPixel(x + 4, y + 4));
+      EXPECT_EQ(ScreenPixel(x, y), ScreenPixel(x - 4, y - 4));
+    }
+  for (uint8_t o = 0; o < 8; ++o) {
+    SCOPED_TRACE(testing::Message() << "F orientation " << int(o));
+    DrawEmptyBoard(CellBitmap{});
+    Board = CellBitmap{};
+    Set(F, 8, 8, o % 4, o & 4);
+    int x = 0, y = 0;
+    if (!JoinedCorner(Pieces[F], false, x, y)) continue;
+    DrawPiece(F, Answer);
+    const uint8_t line = ScreenPixel(x, y - 1);
+    EXPECT_EQ(ScreenPixel(x - 1, y), line);
+    EXPECT_EQ(ScreenPixel(x, y), line) << "the outline turns at the inner corner";
+  }
+}
+
 // Lifting one piece leaves its neighbours as they were, on all four sides.
 TEST_F(BoardDrawTest, LiftingBesideOtherPiecesLeavesThemAlone) {
   DrawEmptyBoard(TestFigure());

@@ -34,8 +34,10 @@ namespace {
 // its grid dot; its top row and left column are the grid lines toward the cells above and
 // to the left. Variant bit 1: the cell above belongs to the same piece, bit 2: the cell to
 // the left does. Open borders are filled, so one piece reads as one shape, while closed
-// ones stay transparent and the grid shows between pieces. The corner pixel is never
-// drawn: lifting a piece must give the dot back.
+// ones stay transparent and the grid shows between pieces. The corner pixel is drawn only
+// by a cell joined both above and to the left, whose corner lies inside the piece (or in
+// its inner corner); lifting such a cell puts the dot back, and the board redraws the
+// figure's outline over it where the outline runs through that corner.
 
 constexpr bool OpenAbove(int variant) { return variant & 1; }
 constexpr bool OpenLeft(int variant) { return variant & 2; }
@@ -50,6 +52,7 @@ Picture SolidCell(const std::string& name, int variant, uint8_t face, uint8_t ed
   if (left) VLine(p, 0, 1, 19, face);
   if (!above) Fill(p, left ? 0 : 1, 1, left ? 20 : 19, 2, edge);
   if (!left) Fill(p, 1, above ? 0 : 1, 2, above ? 20 : 19, edge);
+  if (above && left) p.At(0, 0) = face;
   return p;
 }
 
@@ -61,6 +64,7 @@ Picture EmptyCell(const std::string& name, int variant) {
   p.At(0, 0) = Clear;
   if (!OpenAbove(variant)) HLine(p, 1, 19, 0, Clear);
   if (!OpenLeft(variant)) VLine(p, 0, 1, 19, Clear);
+  if (OpenAbove(variant) && OpenLeft(variant)) p.At(0, 0) = GridDot;
   return p;
 }
 
@@ -85,7 +89,7 @@ Picture AnswerCell(const std::string& name, int variant) {
   } else {
     VLine(p, 0, 0, 20, Green2);
   }
-  if (OpenAbove(variant) && OpenLeft(variant)) p.At(0, 0) = Clear;
+  if (OpenAbove(variant) && OpenLeft(variant)) p.At(0, 0) = hatch(0, 0) ? Green0 : Black;
   return p;
 }
 
@@ -108,7 +112,8 @@ Picture Strip(const std::string& name, int height, int cells, int joined) {
     Fill(p, x0 + 1, 1, 15, 14, Blue1);
     if (up) Fill(p, x0 + 1, 0, 15, 1, Blue1);
     if (left) VLine(p, x0, 1, 14, Blue1);
-    if (up && left) p.At(x0, 0) = DarkGrey;
+    // the corner dot stays at an inner corner; inside a 2 x 2 block the piece covers it
+    if (up && left) p.At(x0, 0) = has(joined, c - 1) ? Blue1 : DarkGrey;
     if (!up) Fill(p, left ? x0 : x0 + 1, 1, left ? 16 : 15, 2, Blue2);
     if (!left) Fill(p, x0 + 1, up ? 0 : 1, 2, up ? 15 : 14, Blue2);
   }

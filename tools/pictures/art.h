@@ -36,5 +36,6 @@ enum : uint8_t {
   Green1 = 13,
   Green2 = 14,
   Yellow = 15,
-  Clear = 15,  // the key colour of pictures drawn with key 15
+  Clear = 15,       // the key colour of pictures drawn with key 15
+  GridDot = White,  // the board's grid dots, as the game screen draws them
 };
