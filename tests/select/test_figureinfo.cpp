@@ -101,6 +101,43 @@ TEST_F(FigureInfoTest, CompletePanelShowsPreviewAuthorIqAndResults) {
   EXPECT_EQ(GlyphHeight, 14);
 }
 
+// Ё and ё are drawn, not left blank, in the author's line and in a best result.
+TEST_F(FigureInfoTest, NamesWithYoShowTheirLetters) {
+  figure.author.Set("Алёна"_866);
+  figure.results[0] = Result("Пётр"_866, 61);
+  WriteFigure(5, 0, figure);
+  ASSERT_EQ(DbError, 0);
+  ShowFigureInfo();
+  ASSERT_TRUE(Selection.infoComplete);
+  struct Cell {
+    const char* where;
+    int x, y;
+    uint8_t code;
+  } cells[] = {
+      {"author", 516 + 6 * 8, 172, 0xF1},  // "АВТОР:Алёна", its ninth character
+      {"best result", 516 + 6 * 1, 208, 0xF1},
+  };
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(c.where);
+    int lit = 0;
+    for (int row = 0; row < 8; ++row)
+      for (int col = 0; col < 6; ++col) {
+        const bool glyph = Font8x8[c.code * 8 + row] & (0x80 >> col);
+        EXPECT_EQ(ScreenPixel(c.x + col, c.y + row) != 0, glyph) << col << "," << row;
+        lit += glyph;
+      }
+    EXPECT_GE(lit, 8) << "a letter, not the blank of a space";
+  }
+  // and a capital: Ё in the author's line
+  figure.author.Set("ЁЖИК"_866);
+  WriteFigure(5, 0, figure);
+  ShowFigureInfo();
+  int lit = 0;
+  for (int row = 0; row < 8; ++row)
+    for (int col = 0; col < 6; ++col) lit += ScreenPixel(516 + 6 * 6 + col, 172 + row) != 0;
+  EXPECT_GE(lit, 10);
+}
+
 TEST_F(FigureInfoTest, EveryBeamIsSeenInSomeShownFrame) {
   bool previewRow = false, textRow = false, fromBottom = false;
   onFrame = [&](size_t) {

@@ -2,6 +2,8 @@
 // cells, and the clock digits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,7 +48,8 @@ struct FontCase {
 TEST(FontTables, ExactlyTheListedCodesHaveGlyphs) {
   const FontCase cases[] = {
       {"Font8x14", Font8x14, 14, {{0x20, 0xAF}, {0xB0, 0xBA}, {0xE0, 0xF1}}},
-      {"Font8x8", Font8x8, 8, {{0x20, 0xAF}, {0xE0, 0xEF}}},
+      // Ё and ё too, so that names such as «Алёна» show in the information panel
+      {"Font8x8", Font8x8, 8, {{0x20, 0xAF}, {0xE0, 0xF1}}},
       {"DefaultFont8x14", DefaultFont8x14, 14, {{0x01, 0xFE}}},
   };
   for (const FontCase& f : cases) {
@@ -140,6 +143,106 @@ TEST(FontTables, DotsOfYoAboveTheLetters) {
   // The dots are the dots of Е and е: the same glyph below them.
   for (int r = 2; r <= 10; ++r) EXPECT_EQ(capital[r], Font8x14[0x85 * 14 + r]) << "row " << r;
   for (int r = 4; r <= 10; ++r) EXPECT_EQ(small[r], Font8x14[0xA5 * 14 + r]) << "row " << r;
+
+  // Font8x8 has no room above its capitals: Ё folds its dots into row 0 over a shorter Е,
+  // as Й does its breve; ё has its dots in row 0 above the whole е.
+  const uint8_t* capital8 = &Font8x8[0xF0 * 8];
+  const uint8_t* small8 = &Font8x8[0xF1 * 8];
+  EXPECT_EQ(GlyphBox(Font8x8, 8, 0xF0).top, 0);
+  EXPECT_EQ(GlyphBox(Font8x8, 8, 0xF0).bottom, 6);
+  EXPECT_EQ(capital8[0], 0x50) << "two dots";
+  EXPECT_EQ(capital8[1], Font8x8[0x85 * 8]) << "the top bar of Е below them";
+  EXPECT_EQ(capital8[6], Font8x8[0x85 * 8 + 6]) << "the same foot as Е";
+  EXPECT_NE(small8[0], 0);
+  EXPECT_EQ(small8[1], 0);
+  for (int r = 2; r < 8; ++r) EXPECT_EQ(small8[r], Font8x8[0xA5 * 8 + r]) << "row " << r;
+}
+
+// The pixels of a glyph, 4-connected, as groups.
+std::vector<std::vector<std::pair<int, int>>> Strokes(const uint8_t* font, int height,
+                                                      uint8_t code) {
+  auto lit = [&](int c, int r) {
+    return c >= 0 && c < 8 && r >= 0 && r < height && (font[code * height + r] & (0x80 >> c));
+  };
+  std::vector<std::vector<bool>> seen(size_t(height), std::vector<bool>(8));
+  std::vector<std::vector<std::pair<int, int>>> out;
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < 8; ++c) {
+      if (!lit(c, r) || seen[size_t(r)][size_t(c)]) continue;
+      std::vector<std::pair<int, int>> group, todo = {{c, r}};
+      seen[size_t(r)][size_t(c)] = true;
+      while (!todo.empty()) {
+        auto [x, y] = todo.back();
+        todo.pop_back();
+        group.push_back({x, y});
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+          if (lit(x + dx, y + dy) && !seen[size_t(y + dy)][size_t(x + dx)]) {
+            seen[size_t(y + dy)][size_t(x + dx)] = true;
+            todo.push_back({x + dx, y + dy});
+          }
+      }
+      out.push_back(group);
+    }
+  return out;
+}
+
+// Dots are dots: no sign of the program's fonts has a small plus sign of five pixels where
+// a dot belongs, and the period and colon are 2 x 2 squares, the lower one on the baseline.
+TEST(FontTables, PunctuationHasSquareDots) {
+  struct Case {
+    const char* name;
+    const uint8_t* table;
+    int height, baseline;
+  } fonts[] = {{"Font8x14", Font8x14, 14, 10}, {"Font8x8", Font8x8, 8, 6}};
+  for (const Case& f : fonts) {
+    for (int code = 0x21; code < 0x7F; ++code) {
+      if (std::isalnum(code)) continue;
+      for (const auto& g : Strokes(f.table, f.height, uint8_t(code))) {
+        if (g.size() != 5) continue;
+        int minX = 9, maxX = -1, minY = 99, maxY = -1;
+        for (auto [x, y] : g)
+          minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y),
+          maxY = std::max(maxY, y);
+        EXPECT_FALSE(maxX - minX == 2 && maxY - minY == 2)
+            << f.name << " " << Name(uint8_t(code)) << " has a small cross";
+      }
+    }
+    for (char sign : {'.', ':'}) {
+      const auto strokes = Strokes(f.table, f.height, uint8_t(sign));
+      ASSERT_EQ(strokes.size(), sign == '.' ? 1u : 2u) << f.name << " " << sign;
+      for (const auto& g : strokes) {
+        Box b;
+        for (auto [x, y] : g)
+          b.left = std::min(b.left, x), b.right = std::max(b.right, x), b.top = std::min(b.top, y),
+          b.bottom = std::max(b.bottom, y);
+        EXPECT_EQ(g.size(), 4u) << f.name << " " << sign;
+        EXPECT_EQ(b.right - b.left, 1) << f.name << " " << sign;
+        EXPECT_EQ(b.bottom - b.top, 1) << f.name << " " << sign;
+      }
+      EXPECT_EQ(GlyphBox(f.table, f.height, uint8_t(sign)).bottom, f.baseline) << f.name << sign;
+    }
+  }
+}
+
+// Ф has its stem above and below the bowl; Ж and ж have diagonal strokes on both sides.
+TEST(FontTables, EfAndZheAreDrawnAsVgaFontsDrawThem) {
+  const uint8_t* ef = &Font8x14[0x94 * 14];
+  const Box efBox = GlyphBox(Font8x14, 14, 0x94);
+  EXPECT_EQ(ef[efBox.top], 0x10) << "a stem above the bowl";
+  EXPECT_EQ(ef[efBox.bottom], 0x10) << "a stem below the bowl";
+  EXPECT_EQ(efBox.right - efBox.left, 6) << "a bowl across the letter";
+  for (uint8_t code : {uint8_t(0x86), uint8_t(0xA6)}) {
+    const uint8_t* g = &Font8x14[code * 14];
+    auto lit = [&](int c, int r) { return (g[r] & (0x80 >> c)) != 0; };
+    // a step down and inward with nothing beside it: a diagonal, on the left and the right
+    bool left = false, right = false;
+    for (int r = 0; r + 1 < 14; ++r)
+      for (int c = 0; c + 1 < 8; ++c) {
+        left |= lit(c, r) && lit(c + 1, r + 1) && !lit(c + 1, r) && !lit(c, r + 1) && c < 3;
+        right |= lit(c + 1, r) && lit(c, r + 1) && !lit(c, r) && !lit(c + 1, r + 1) && c >= 3;
+      }
+    EXPECT_TRUE(left && right) << Name(code);
+  }
 }
 
 TEST(FontTables, LettersKeepToTheirColumns) {
@@ -147,6 +250,7 @@ TEST(FontTables, LettersKeepToTheirColumns) {
   for (int c = 'A'; c <= 'Z'; ++c) letters += char(c), letters += char(c + 32);
   for (int c = 0x80; c <= 0xAF; ++c) letters += char(c);
   for (int c = 0xE0; c <= 0xEF; ++c) letters += char(c);
+  letters += "\xF0\xF1";  // Ё ё
   for (char ch : letters) {
     uint8_t code = uint8_t(ch);
     EXPECT_LE(GlyphBox(Font8x14, 14, code).right, 6) << "Font8x14 " << Name(code);

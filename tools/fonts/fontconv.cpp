@@ -89,6 +89,58 @@ bool IsLowerCase(char32_t cp) {
   return (cp >= 'a' && cp <= 'z') || (cp >= 0x430 && cp <= 0x44F) || cp == 0x451;
 }
 
+// A glyph drawn here: one string per row from the given row down, '#' a pixel.
+Work Drawn(int firstRow, std::initializer_list<const char*> rows) {
+  Work w;
+  int y = firstRow;
+  for (const char* r : rows) {
+    uint8_t bits = 0;
+    for (int x = 0; r[x] && x < 8; ++x)
+      if (r[x] == '#') bits |= uint8_t(0x80 >> x);
+    w.Row(y++) = bits;
+  }
+  return w;
+}
+
+// Glyphs of Font8x14 drawn as the VGA fonts draw them, in the misc-fixed letters' one-pixel
+// strokes: misc-fixed gives the period, colon, comma and semicolon small crosses for dots,
+// which read as plus signs in "Назад..." and "IQ:", draws Ф without a stem through its
+// bowl, and Ж, ж without diagonals. The dots are the VGA's 2 x 2 squares in columns 3..4,
+// the lower one on the baseline (rows 9..10), the upper one at the top of the lower-case
+// body (rows 4..5); a comma's tail goes down to the left in row 11.
+bool HandDrawn8x14(char32_t cp, Work& w) {
+  switch (cp) {
+    case '.':
+      w = Drawn(9, {"...##...", "...##..."});
+      return true;
+    case ':':
+      w = Drawn(
+          4, {"...##...", "...##...", "........", "........", "........", "...##...", "...##..."});
+      return true;
+    case ',':
+      w = Drawn(9, {"...##...", "...##...", "..##...."});
+      return true;
+    case ';':
+      w = Drawn(4, {"...##...", "...##...", "........", "........", "........", "...##...",
+                    "...##...", "..##...."});
+      return true;
+    case 0x424:  // Ф: the stem one row above and below the bowl, within rows 2..10
+      w = Drawn(2, {"...#....", ".#####..", "#..#..#.", "#..#..#.", "#..#..#.", "#..#..#.",
+                    "#..#..#.", ".#####..", "...#...."});
+      return true;
+    case 0x416:  // Ж: the arms run in to the stem in the middle row and out again
+      w = Drawn(2, {"#..#..#.", "#..#..#.", ".#.#.#..", "..###...", "...#....", "..###...",
+                    ".#.#.#..", "#..#..#.", "#..#..#."});
+      return true;
+    case 0x436:  // ж: the same in the lower-case body, rows 4..10
+      w = Drawn(
+          4, {"#..#..#.", ".#.#.#..", "..###...", "...#....", "..###...", ".#.#.#..", "#..#..#."});
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Font8x14: capitals, digits and signs from misc-fixed 7x13, whose capitals stand exactly in
 // rows 2..10; lower case from 7x14, whose x-height of 7 rows and ascenders of 10 give the
 // body from row 4 and descenders to row 12. Both keep column 7 empty.
@@ -101,7 +153,9 @@ std::vector<uint8_t> BuildFont8x14(const Sources& s) {
     char32_t cp = CodePointOf(code);
     const BitmapFont& src = IsLowerCase(cp) ? s.fixed7x14 : s.fixed7x13;
     Work w;
-    if (cp == 0x401) {
+    if (HandDrawn8x14(cp, w)) {
+      // drawn above
+    } else if (cp == 0x401) {
       // 7x13 squeezes Ё to make room for its dots; use the full Е with 7x14's dots in row 0.
       w = Place(s.fixed7x13, 0x415, 11);
       Work dotted = Place(s.fixed7x14, 0x401, 11);
@@ -113,8 +167,7 @@ std::vector<uint8_t> BuildFont8x14(const Sources& s) {
       }
       w = Place(src, cp, 11);
     }
-    if (cp == 0x451) w.Row(1) = 0;              // ё: the dots in row 2 only
-    if (cp == 0x424) w.Row(1) = w.Row(11) = 0;  // Ф: the stem ends with the capitals
+    if (cp == 0x451) w.Row(1) = 0;  // ё: the dots in row 2 only
     if (cp == '_') {
       w = Work();
       w.Row(12) = 0xFF;  // the full cell width, so that a row of them joins up
@@ -171,7 +224,8 @@ std::vector<uint8_t> BuildFont8x14(const Sources& s) {
 std::vector<uint8_t> BuildFont8x8(const Sources& s) {
   const char* name = "Font8x8";
   std::vector<uint8_t> table(256u * 8u);
-  auto wanted = [](int c) { return (c >= 0x20 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF); };
+  // Ё and ё (F0h, F1h) too: without them «Алёна» or «Пётр» shows a gap.
+  auto wanted = [](int c) { return (c >= 0x20 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1); };
   for (int code = 0; code < 256; ++code) {
     if (!wanted(code)) continue;
     char32_t cp = CodePointOf(code);
@@ -179,8 +233,15 @@ std::vector<uint8_t> BuildFont8x8(const Sources& s) {
       Problem(name, code, "missing in " + s.fixed6x10.path);
       continue;
     }
-    // 6x10 draws its colon as two crosses, which stand out beside 5-pixel letters; the
-    // colon and semicolon of 5x8, on the same baseline, are plain square dots.
+    // 6x10 draws its period and colon as small crosses, which stand out beside 5-pixel
+    // letters; the colon and semicolon of 5x8, on the same baseline, are plain square
+    // dots, and the period is the colon's lower dot (5x8 has a cross there too).
+    if (cp == '.') {
+      Work w = Drawn(5, {".##.....", ".##....."});
+      std::vector<uint8_t> rows = Cut(w, 8, name, code);
+      for (int y = 0; y < 8; ++y) table[size_t(code * 8 + y)] = rows[size_t(y)];
+      continue;
+    }
     if (cp == ':' || cp == ';') {
       Work w = Place(s.fixed5x8, cp, 7);
       std::vector<uint8_t> rows = Cut(w, 8, name, code);

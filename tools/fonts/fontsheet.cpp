@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
       "ЁЛКА, ЙОД, ЩУКА, ФЪЭЮЯ; Quick brown fox jumps over the lazy dog 0123456789"_866,
       "____________ __:__"_866,
       "Иван          1: 5"_866,
+      "1. Алёна, Пётр; Жора, Фёкла   IQ: 125   Назад..."_866,
   };
   const int sampleScale = 2;
   const int sampleTop = GridHeight(14) + 30;
