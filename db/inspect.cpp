@@ -52,3 +52,15 @@ int ReadIndexImage(IndexFileImage& image, uint32_t& length) {
   FileClose(file);
   return kind;
 }
+
+bool HasStrayRecord(uint8_t n) {
+  const int16_t state = FigureLists[n].state;
+  if (state < 0) return false;
+  FileHandle file;
+  if (!FileOpenReadOnly(file, DatabaseDir + FigureFileName(n))) return false;
+  uint32_t length = 0;
+  const bool stray = FileLength(file, length) &&
+                     length == 32 + uint32_t(sizeof(FigureRecord)) * uint32_t(state + 1);
+  FileClose(file);
+  return stray;
+}

@@ -38,3 +38,7 @@ static_assert(sizeof(IndexFileImage) == 45108);
 // The index file of DatabaseDir as it is: 0, or the error kind (1 opening failed, 8 not
 // the index file's length, 4 reading failed). The length is set whenever it was read.
 int ReadIndexImage(IndexFileImage& image, uint32_t& length);
+
+// True when the figure file of n (state >= 0) holds one record after those its count
+// takes in: what an append cut short between its record and its count leaves.
+bool HasStrayRecord(uint8_t n);

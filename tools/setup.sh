@@ -16,7 +16,7 @@ jobs=$(nproc)
 
 play_packages=(build-essential cmake pkg-config libsdl2-dev libsodium-dev libgtest-dev)
 test_packages=("${play_packages[@]}" libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick
-  clang libclang-rt-14-dev desktop-file-utils appstream groff-base)
+  clang libclang-rt-14-dev desktop-file-utils appstream groff-base strace)
 package_packages=("${play_packages[@]}" dpkg-dev file)
 
 # Only packages that dpkg does not list as installed go to apt-get, so a second run

@@ -318,6 +318,10 @@ int Check(const std::string& dir, const Args& args, std::ostream& out, std::ostr
     if (state < 0)
       problems.push_back(FigureFileName(n) + ": " + FigureFileProblem(state) +
                          "; the game does not offer its figures");
+    else if (HasStrayRecord(n))
+      problems.push_back(FigureFileName(n) +
+                         ": one stray record after the counted ones, left by an append cut "
+                         "short; the game ignores it, check --repair removes it");
   }
   if (states == 0)
     problems.push_back("no figures: start-up stores its built-in figure in " + FigureFileName(12));
