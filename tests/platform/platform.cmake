@@ -5,6 +5,7 @@ add_executable(test_platform
   test_keyboard.cpp
   test_frame.cpp
   test_headless.cpp
+  test_keymap.cpp
 )
 target_link_libraries(test_platform kv_platform kv_backend_headless GTest::gtest_main)
 gtest_discover_tests(test_platform)
