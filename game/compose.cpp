@@ -68,7 +68,7 @@ void StoreFigure() {
   for (int p = 0; p < PieceCount; ++p) f.solution[p] = EncodePlacement(PieceId(p));
   f.author.Set(CurrentPlayer.name.Str());
   f.iq = rating;
-  if (!WithRetry(FigureFileName(n), [&f] { AppendFigure(f); })) return;
+  if (!WithRetry(FigureFileName(n), [] { AppendFigure(CurrentFigure); })) return;
 
   SetSolvedFlag(CurrentPlayer, n, uint16_t(ListCount(n) - 1));
   WithRetry(PlayersFileName, [] { SavePlayer(CurrentPlayer); });

@@ -25,9 +25,13 @@ int callCounts[CallKinds] = {};
 
 std::string executablePath;
 bool executablePathSet = false;
+uint64_t changingCalls = 0;
 
 // Counts one call of this kind and tells which fault, if any, it is to suffer.
 bool NextCallFaults(FileCall call, FileFault& fault) {
+  if (call == FileCall::Create || call == FileCall::Write || call == FileCall::Truncate ||
+      call == FileCall::Delete)
+    ++changingCalls;
   int n = ++callCounts[static_cast<int>(call)];
   for (int i = 0; i < pendingCount; ++i) {
     if (pendingFaults[i].call == call && pendingFaults[i].nth == n) {
@@ -255,6 +259,8 @@ std::string ExecutablePath() {
   if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer)) return std::string();
   return std::string(buffer, static_cast<size_t>(n));
 }
+
+uint64_t FileChangingCalls() { return changingCalls; }
 
 void SetExecutablePath(const std::string& path) {
   executablePath = path;

@@ -45,6 +45,10 @@ inline constexpr int LockUnavailable = -1;
 int LockFolder(const std::string& lockPath);
 void UnlockFolder(int lock);
 
+// How many calls so far could have changed a file (create, write, truncate, delete), never
+// reset: the web back end copies the database folder to the browser's storage when it moves.
+uint64_t FileChangingCalls();
+
 // The full path of the running program (set by the headless runner for tests).
 std::string ExecutablePath();
 void SetExecutablePath(const std::string& path);

@@ -8,6 +8,7 @@
 #   tools/setup.sh test   build and run every test: warnings as errors, then again with
 #                         the address and undefined-behaviour sanitizers, the fuzz smoke
 #                         run and a short run of the benchmarks
+#   tools/setup.sh web    build the game for a web browser into build-web/
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 caller=$PWD
@@ -18,6 +19,8 @@ play_packages=(build-essential cmake pkg-config libsdl2-dev libsodium-dev libgte
 test_packages=("${play_packages[@]}" libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick
   clang libclang-rt-14-dev desktop-file-utils appstream groff-base strace)
 package_packages=("${play_packages[@]}" dpkg-dev file)
+# The web build: emscripten, and libsodium built from Debian's source package.
+web_packages=("${play_packages[@]}" emscripten autoconf automake libtool dpkg-dev)
 
 # Only packages that dpkg does not list as installed go to apt-get, so a second run
 # needs neither the network nor root.
@@ -99,8 +102,15 @@ case "${1:-}" in
     (cd "$repo/build-package" && cpack -G DEB)
     ls "$repo"/build-package/kvadrello_*.deb
     ;;
+  web)
+    install_missing "${web_packages[@]}"
+    JOBS=$jobs bash tools/web/build.sh "$repo" "$repo/build-web-work" "$repo/build-web"
+    echo "== the page is in build-web/; serve it with"
+    echo "   python3 -m http.server --directory build-web"
+    echo "   and open http://localhost:8000/"
+    ;;
   *)
-    echo "usage: tools/setup.sh play | test | package | prepare DIR [FIGURES_TOOL]" >&2
+    echo "usage: tools/setup.sh play | test | web | package | prepare DIR [FIGURES_TOOL]" >&2
     exit 2
     ;;
 esac

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 std::string StringOfChar(char ch, uint8_t count) { return std::string(count, ch); }
@@ -34,9 +35,15 @@ void ExactDecimal(double magnitude, int minDigits, std::string& whole, std::stri
       magnitude == std::floor(magnitude) ? minDigits : std::max(minDigits, 53 - exponent);
   // 309 integer digits at most, the point, and the fraction digits.
   std::vector<char> buffer(size_t(digits) + 320);
+#ifdef __EMSCRIPTEN__
+  // The web's C++ library has no to_chars for doubles; its printf prints exact digits too.
+  const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", digits, magnitude);
+  const char* end = buffer.data() + std::max(0, std::min(length, int(buffer.size()) - 1));
+#else
   const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                  std::chars_format::fixed, digits)
                        .ptr;
+#endif
   const std::string_view all(buffer.data(), size_t(end - buffer.data()));
   const size_t point = all.find('.');
   whole.assign(all.substr(0, point));

@@ -1,0 +1,216 @@
+// The browser's back end: the 640 x 480 screen on a canvas through the palette, keys
+// from the page's key events, the program's waits as Asyncify sleeps that give the page
+// back to the browser, and the database folder copied to the browser's storage after
+// every change. The page side is web_page.js.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/keymap.h"
+#include "platform/present.h"
+#include "platform/video.h"
+
+namespace {
+
+struct Display {
+  bool open = false;
+  uint8_t shown[ScreenWidth * ScreenHeight] = {};  // colour indices last shown
+  uint32_t shownColours[16] = {};                  // and the colours they had
+  bool everything = true;                          // the next showing draws it all
+  uint8_t rgba[ScreenWidth * ScreenHeight * 4] = {};
+  uint64_t syncedChanges = 0;  // FileChangingCalls() when the folder was last copied
+  char keyText[64] = {};       // KeyboardEvent.code, a zero, KeyboardEvent.key, a zero
+};
+
+Display& D() {
+  static Display display;
+  return display;
+}
+
+// clang-format off
+EM_JS(int, WebOpenCanvas, (), { return Module.kvOpenCanvas() ? 1 : 0; });
+EM_JS(void, WebCloseCanvas, (), { Module.kvCloseCanvas(); });
+EM_JS(void, WebPutImage, (const uint8_t* rgba, int x, int y, int w, int h), {
+  Module.kvPutImage(rgba, x, y, w, h);
+});
+EM_JS(void, WebSyncFolder, (), { Module.kvSyncFolder(); });
+EM_JS(void, WebSetWaiting, (int ready), { Module.kvSetWaiting(ready); });
+// Sleeps for ms milliseconds (one display frame when ms is small, none when 0), or until
+// a key arrives when wakeOnKey; ms < 0 waits for a key only.
+EM_ASYNC_JS(void, WebSleep, (double ms, int wakeOnKey), {
+  await new Promise(function(resolve) { Module.kvSleep(ms, wakeOnKey, resolve); });
+});
+// clang-format on
+
+// Copies the changed part of the screen through the palette into the canvas.
+void Show(bool everything) {
+  Display& d = D();
+  uint32_t colours[16];
+  CurrentColours(colours);
+  everything |= d.everything || std::memcmp(colours, d.shownColours, sizeof colours) != 0;
+  const uint8_t* now = VideoMemory();
+
+  int x0 = 0, y0 = 0, x1 = ScreenWidth - 1, y1 = ScreenHeight - 1;
+  if (!everything) {
+    while (y0 < ScreenHeight &&
+           std::memcmp(now + y0 * ScreenWidth, d.shown + y0 * ScreenWidth, ScreenWidth) == 0)
+      ++y0;
+    if (y0 == ScreenHeight) return;
+    while (std::memcmp(now + y1 * ScreenWidth, d.shown + y1 * ScreenWidth, ScreenWidth) == 0) --y1;
+    x0 = ScreenWidth - 1, x1 = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = 0; x < ScreenWidth; ++x)
+        if (now[y * ScreenWidth + x] != d.shown[y * ScreenWidth + x]) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+        }
+  }
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      uint32_t c = colours[now[y * ScreenWidth + x] & 15];
+      uint8_t* out = d.rgba + (y * ScreenWidth + x) * 4;
+      out[0] = uint8_t(c >> 16);
+      out[1] = uint8_t(c >> 8);
+      out[2] = uint8_t(c);
+      out[3] = 255;
+    }
+  WebPutImage(d.rgba, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  for (int y = y0; y <= y1; ++y)
+    std::memcpy(d.shown + y * ScreenWidth + x0, now + y * ScreenWidth + x0, size_t(x1 - x0 + 1));
+  std::memcpy(d.shownColours, colours, sizeof colours);
+  d.everything = false;
+}
+
+// Every wait gives the page back to the browser; before it, a changed database folder is
+// copied to the browser's storage, so a finished write survives the tab being closed.
+void SyncIfChanged() {
+  Display& d = D();
+  uint64_t changes = FileChangingCalls();
+  if (changes == d.syncedChanges) return;
+  d.syncedChanges = changes;
+  WebSyncFolder();
+}
+
+double MillisecondsUntil(int64_t deadline) { return double(deadline - BackendNow()) / 1000.0; }
+
+}  // namespace
+
+bool BackendOpenDisplay() {
+  Display& d = D();
+  if (!d.open) d.open = WebOpenCanvas() != 0;
+  d.everything = true;
+  return d.open;
+}
+
+void BackendCloseDisplay() {
+  Display& d = D();
+  SyncIfChanged();
+  if (d.open) WebCloseCanvas();
+  d.open = false;
+  d.everything = true;
+}
+
+void BackendShowScreen() {
+  if (D().open) Show(false);
+}
+
+int64_t BackendNow() { return int64_t(emscripten_get_now() * 1000.0); }
+
+// Keys are pushed by the page's key handler while the program sleeps.
+void BackendPollInput() {}
+
+void BackendWaitInput(int64_t deadline) {
+  SyncIfChanged();
+  while (KeyBufferEmpty()) {
+    // Ready for the page's tests: waiting for a key with everything drawn shown.
+    WebSetWaiting(!ScreenChangedSinceShown());
+    if (deadline == BackendForever) {
+      WebSleep(-1, 1);
+    } else {
+      double ms = MillisecondsUntil(deadline);
+      if (ms <= 0) break;
+      WebSleep(ms, 1);
+    }
+  }
+  WebSetWaiting(0);
+}
+
+void BackendWaitUntil(int64_t deadline) {
+  SyncIfChanged();
+  for (;;) {
+    double ms = MillisecondsUntil(deadline);
+    if (ms <= 0) return;
+    WebSleep(ms, 0);
+  }
+}
+
+void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) {
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local;
+  localtime_r(&ts.tv_sec, &local);
+  hour = uint16_t(local.tm_hour);
+  minute = uint16_t(local.tm_min);
+  second = uint16_t(std::min(local.tm_sec, 59));
+  hundredths = uint16_t(ts.tv_nsec / 10000000);
+}
+
+void GetDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dayOfWeek) {
+  time_t now = time(nullptr);
+  tm local;
+  localtime_r(&now, &local);
+  year = uint16_t(local.tm_year + 1900);
+  month = uint16_t(local.tm_mon + 1);
+  day = uint16_t(local.tm_mday);
+  dayOfWeek = uint16_t(local.tm_wday);
+}
+
+// ---- called by the page
+
+extern "C" {
+
+// Where the page writes a key event's code and key, each ended by a zero.
+EMSCRIPTEN_KEEPALIVE char* kv_key_text() { return D().keyText; }
+
+// One key pressed: 1 when it gave the program a key, 2 when it asks for full screen,
+// 0 when it is the browser's.
+EMSCRIPTEN_KEEPALIVE int kv_key(int shift, int alt, int ctrl, int numLock) {
+  Display& d = D();
+  d.keyText[sizeof d.keyText - 1] = 0;
+  std::string_view code(d.keyText);
+  size_t keyAt = code.size() + 1;
+  std::string_view key =
+      keyAt < sizeof d.keyText ? std::string_view(d.keyText + keyAt) : std::string_view();
+  KeyModifiers m;
+  m.shift = shift != 0;
+  m.alt = alt != 0;
+  m.ctrl = ctrl != 0;
+  m.numLock = numLock != 0;
+  BiosKey bios{};
+  switch (MapKey(KeyUsageOfCode(code), m, bios)) {
+    case KeyAction::Key:
+      PushKey(bios.character, bios.scanCode);
+      return 1;
+    case KeyAction::ToggleFullScreen:
+      return 2;
+    case KeyAction::None:
+      break;
+  }
+  // A character key: KeyboardEvent.key holds the character it types. With Ctrl or Alt
+  // it is a shortcut of the browser's.
+  if (m.ctrl || m.alt) return 0;
+  std::string text = Utf8ToCp866(TypedCharacter(key));
+  if (text.empty() || text[0] == 0) return 0;
+  PushKey(uint8_t(text[0]), 0);
+  return 1;
+}
+
+}  // extern "C"

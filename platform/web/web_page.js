@@ -1,0 +1,253 @@
+// The page side of the web back end (web_backend.cpp), put in front of the program's
+// JavaScript: the canvas and its scale, keys, the program's sleeps, the database folder
+// kept in the browser's IndexedDB, and the page's database buttons.
+(function() {
+  'use strict';
+  var Dir = '/kvadrello';           // the database folder, as the program sees it
+  var Incoming = Dir + '/incoming';  // a loaded database waiting for the next start
+  var el = function(id) { return document.getElementById(id); };
+  var canvas = el('screen'), context = null;
+  var waiter = null;  // the program's sleep, ended by a key or its timer
+
+  // For the page's tests: ready while the program waits for a key with its screen
+  // shown; counters of such waits and of finished copies of the folder.
+  Module.kvReady = false;
+  Module.kvWaits = 0;
+  Module.kvStarted = false;
+  Module.kvEnded = false;
+  Module.kvSyncs = 0;
+  Module.kvSyncing = false;
+
+  function say(text) { el('message').textContent = text; }
+
+  Module.print = function(text) { el('console').textContent += text + '\n'; };
+  Module.printErr = function(text) { if (window.console) console.warn(text); };
+
+  // The largest whole factor at which the screen fits the page beside its controls.
+  function fit() {
+    var ratio = window.devicePixelRatio || 1;
+    var bar = el('controls').offsetHeight + 16;
+    var full = document.fullscreenElement === canvas;
+    var w = (full ? screen.width : window.innerWidth - 16) * ratio;
+    var h = (full ? screen.height : window.innerHeight - bar) * ratio;
+    var scale = Math.max(1, Math.floor(Math.min(w / 640, h / 480)));
+    canvas.style.width = (640 * scale / ratio) + 'px';
+    canvas.style.height = (480 * scale / ratio) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+
+  Module.kvOpenCanvas = function() {
+    if (!canvas) return false;
+    context = canvas.getContext('2d');
+    if (!context) return false;
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, 640, 480);
+    canvas.hidden = false;
+    fit();
+    canvas.focus();
+    Module.kvStarted = true;
+    say('');
+    return true;
+  };
+  Module.kvCloseCanvas = function() {
+    canvas.hidden = true;
+    Module.kvEnded = true;
+    say('Игра завершена. Обновите страницу, чтобы начать снова.');
+  };
+  Module.kvPutImage = function(rgba, x, y, w, h) {
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
+    context.putImageData(new ImageData(pixels, 640, 480), 0, 0, x, y, w, h);
+  };
+
+  Module.kvSetWaiting = function(ready) {
+    Module.kvReady = !!ready;
+    if (!ready) return;
+    if (!Module.kvWaits) Module.kvFirstScreenMs = performance.now();
+    Module.kvWaits++;
+  };
+  // One display frame for a short sleep, a timer for a long one; the program loops
+  // until its deadline.
+  Module.kvSleep = function(ms, wakeOnKey, resolve) {
+    var frame = 0, timer = 0;
+    var wake = function() {
+      if (frame) cancelAnimationFrame(frame);
+      if (timer) clearTimeout(timer);
+      waiter = null;
+      Module.kvReady = false;
+      resolve();
+    };
+    if (ms >= 0 && ms <= 20) frame = requestAnimationFrame(wake);
+    else if (ms > 20) timer = setTimeout(wake, ms - 17);
+    if (wakeOnKey) waiter = wake;
+  };
+
+  // Keys the browser keeps even while the game has the focus.
+  var BrowserKeys = {F5: 1, F11: 1, F12: 1};
+  Module.kvKeysSeen = 0;
+  canvas.addEventListener('keydown', function(e) {
+    Module.kvKeysSeen++;
+    if (BrowserKeys[e.code] || !Module.kvStarted || Module.kvEnded) return;
+    var buffer = Module._kv_key_text();
+    var code = e.code || '', key = e.key || '';
+    var at = stringToUTF8(code.slice(0, 20), buffer, 24);
+    stringToUTF8(key.slice(0, 8), buffer + at + 1, 36);
+    var numLock = e.getModifierState && e.getModifierState('NumLock');
+    var given = Module._kv_key(e.shiftKey ? 1 : 0, e.altKey ? 1 : 0,
+                               (e.ctrlKey || e.metaKey) ? 1 : 0, numLock ? 1 : 0);
+    if (given === 0) return;
+    e.preventDefault();
+    if (given === 2) {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else if (canvas.requestFullscreen) canvas.requestFullscreen();
+      return;
+    }
+    Module.kvReady = false;
+    if (waiter) waiter();
+  });
+  canvas.addEventListener('click', function() { canvas.focus(); });
+
+  // The folder in IndexedDB: loaded before the program starts, copied back after every
+  // change (one copy at a time; a change during a copy makes one more).
+  Module.kvSyncPending = false;
+  Module.kvSyncFolder = function() {
+    if (Module.kvSyncing) { Module.kvSyncPending = true; return; }
+    Module.kvSyncing = true;
+    FS.syncfs(false, function(error) {
+      if (error) say('База данных не сохранена в браузере: ' + error);
+      Module.kvSyncing = false;
+      if (Module.kvSyncPending) { Module.kvSyncPending = false; Module.kvSyncFolder(); return; }
+      Module.kvSyncs++;
+    });
+  };
+  // Everything the program wrote is in IndexedDB.
+  Module.kvSynced = function() { return !Module.kvSyncing && !Module.kvSyncPending; };
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function() {
+    FS.mkdir(Dir);
+    FS.mount(IDBFS, {}, Dir);
+    addRunDependency('kvadrello-database');
+    FS.syncfs(true, function(error) {
+      if (error) say('Браузер не хранит базу данных: ' + error);
+      removeRunDependency('kvadrello-database');
+    });
+  });
+  // What the last start made of a loaded database.
+  Module.kvLoadResult = function(accepted, text) {
+    say(accepted ? 'База данных загружена.' : 'База данных не загружена: ' + text +
+                   ' Прежняя база данных сохранена.');
+  };
+
+  // ---- download and load: an uncompressed tar archive of the *.KDB files
+
+  function databaseNames(dir) {
+    return FS.readdir(dir).filter(function(n) {
+      return /^(PLAYERS|PICINDEX|PIC(0[2-9]|1[0-2]))\.KDB$/.test(n) &&
+             FS.isFile(FS.stat(dir + '/' + n).mode);
+    }).sort();
+  }
+  function octal(n, width) {
+    var s = n.toString(8);
+    while (s.length < width - 1) s = '0' + s;
+    return s + '\0';
+  }
+  function tar(files) {
+    var blocks = [];
+    files.forEach(function(f) {
+      var h = new Uint8Array(512);
+      var put = function(text, at) { for (var i = 0; i < text.length; i++) h[at + i] = text.charCodeAt(i); };
+      put(f.name, 0);
+      put(octal(420, 8), 100);
+      put(octal(0, 8), 108);
+      put(octal(0, 8), 116);
+      put(octal(f.data.length, 12), 124);
+      put(octal(Math.floor(Date.now() / 1000), 12), 136);
+      put('        ', 148);
+      h[156] = 48;  // '0': a plain file
+      put('ustar\0' + '00', 257);
+      var sum = 0;
+      for (var i = 0; i < 512; i++) sum += h[i];
+      put(octal(sum, 7) + ' ', 148);
+      blocks.push(h, f.data, new Uint8Array((512 - f.data.length % 512) % 512));
+    });
+    blocks.push(new Uint8Array(1024));
+    return new Blob(blocks, {type: 'application/x-tar'});
+  }
+  function untar(bytes) {
+    var files = [];
+    for (var at = 0; at + 512 <= bytes.length;) {
+      var h = bytes.subarray(at, at + 512);
+      if (h.every(function(b) { return b === 0; })) break;
+      var text = function(from, length) {
+        var s = '';
+        for (var i = from; i < from + length && h[i]; i++) s += String.fromCharCode(h[i]);
+        return s;
+      };
+      var name = text(0, 100).replace(/^.*\//, '');
+      var size = parseInt(text(124, 12).trim() || '0', 8);
+      if (!(size >= 0) || at + 512 + size > bytes.length) return null;
+      var type = String.fromCharCode(h[156] || 48);
+      if (type === '0') files.push({name: name, data: bytes.slice(at + 512, at + 512 + size)});
+      at += 512 + Math.ceil(size / 512) * 512;
+    }
+    return files;
+  }
+
+  Module.kvDatabase = function() {
+    return databaseNames(Dir).map(function(n) {
+      return {name: n, data: FS.readFile(Dir + '/' + n)};
+    });
+  };
+  // For the page's tests: the files as base64, and the canvas's own pixels (RGBA).
+  function base64(bytes) {
+    var s = '';
+    for (var i = 0; i < bytes.length; i += 8192)
+      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return btoa(s);
+  }
+  Module.kvDatabaseBase64 = function() {
+    var out = {};
+    Module.kvDatabase().forEach(function(f) { out[f.name] = base64(f.data); });
+    return out;
+  };
+  Module.kvCanvasBase64 = function() {
+    return base64(new Uint8Array(context.getImageData(0, 0, 640, 480).data.buffer));
+  };
+
+  el('download').addEventListener('click', function() {
+    var files = Module.kvDatabase();
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(tar(files));
+    a.download = 'kvadrello-database.tar';
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    canvas.focus();
+  });
+  el('load').addEventListener('click', function() { el('file').click(); });
+  el('file').addEventListener('change', function() {
+    var file = el('file').files[0];
+    el('file').value = '';
+    if (!file) return;
+    file.arrayBuffer().then(function(buffer) {
+      var files = untar(new Uint8Array(buffer));
+      var names = /^(PLAYERS|PICINDEX|PIC(0[2-9]|1[0-2]))\.KDB$/;
+      files = files && files.filter(function(f) { return names.test(f.name); });
+      if (!files || !files.some(function(f) { return f.name === 'PLAYERS.KDB'; })) {
+        say('База данных не загружена: в архиве нет файла PLAYERS.KDB. Прежняя база данных сохранена.');
+        canvas.focus();
+        return;
+      }
+      // The next start checks the files as its own database and takes them only when
+      // they pass; the running game is left as it is until then.
+      try { FS.mkdir(Incoming); } catch (e) {}
+      databaseNames(Incoming).forEach(function(n) { FS.unlink(Incoming + '/' + n); });
+      files.forEach(function(f) { FS.writeFile(Incoming + '/' + f.name, f.data); });
+      var reload = function() {
+        if (Module.kvSyncing) { setTimeout(reload, 50); return; }
+        FS.syncfs(false, function() { location.reload(); });
+      };
+      reload();
+    });
+  });
+})();
