@@ -30,7 +30,7 @@ uint64_t changingCalls = 0;
 // Counts one call of this kind and tells which fault, if any, it is to suffer.
 bool NextCallFaults(FileCall call, FileFault& fault) {
   if (call == FileCall::Create || call == FileCall::Write || call == FileCall::Truncate ||
-      call == FileCall::Delete)
+      call == FileCall::Delete || call == FileCall::Rename)
     ++changingCalls;
   int n = ++callCounts[static_cast<int>(call)];
   for (int i = 0; i < pendingCount; ++i) {

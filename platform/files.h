@@ -45,7 +45,7 @@ inline constexpr int LockUnavailable = -1;
 int LockFolder(const std::string& lockPath);
 void UnlockFolder(int lock);
 
-// How many calls so far could have changed a file (create, write, truncate, delete), never
+// How many calls so far could have changed a file (create, write, truncate, delete, rename), never
 // reset: the web back end copies the database folder to the browser's storage when it moves.
 uint64_t FileChangingCalls();
 

@@ -3,7 +3,6 @@
 // its own and replaces the old one here only when start-up's checks accept its files.
 #include <emscripten.h>
 
-#include <cstdio>
 #include <string>
 
 #include "db/database.h"
@@ -53,7 +52,7 @@ void AdoptLoadedDatabase() {
     std::string name = DatabaseFileName(i);
     if (accepted) FileDelete(Folder + name);
     if (accepted && FileExists(Incoming + name))
-      std::rename((Incoming + name).c_str(), (Folder + name).c_str());
+      FileReplace(Incoming + name, Folder + name);
     else if (FileExists(Incoming + name))
       FileDelete(Incoming + name);
   }
