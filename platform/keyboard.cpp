@@ -9,6 +9,7 @@ namespace {
 struct KeyEntry {
   uint8_t character;
   uint8_t scanCode;
+  bool repeat;  // an auto-repeat of a held key
 };
 constexpr int RingSize = 16;
 KeyEntry Ring[RingSize];
@@ -28,10 +29,14 @@ KeyEntry PopKey() {
 
 }  // namespace
 
-bool PushKey(uint8_t character, uint8_t scanCode) {
+bool PushKey(uint8_t character, uint8_t scanCode, bool repeat) {
   int next = (Tail + 1) % RingSize;
   if (next == Head) return false;
-  Ring[Tail] = KeyEntry{character, scanCode};
+  if (repeat)
+    for (int i = Head; i != Tail; i = (i + 1) % RingSize)
+      if (Ring[i].repeat && Ring[i].character == character && Ring[i].scanCode == scanCode)
+        return false;
+  Ring[Tail] = KeyEntry{character, scanCode, repeat};
   Tail = next;
   return true;
 }

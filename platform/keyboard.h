@@ -28,8 +28,11 @@ bool ConsoleKeyPressed();
 uint8_t ConsoleReadChar();
 
 // The BIOS-like buffer of 15 keys the back ends fill; a key that arrives while it is
-// full is dropped. An extended key is pushed as (0, scan code).
-bool PushKey(uint8_t character, uint8_t scanCode);
+// full is dropped. An extended key is pushed as (0, scan code). An auto-repeat of a held
+// key (repeat true) is dropped too while a repeat of the same key still waits, so that
+// holding a key never piles up work behind an animation; a key pressed anew always goes
+// in while there is room.
+bool PushKey(uint8_t character, uint8_t scanCode, bool repeat = false);
 void ClearKeyBuffer();  // also forgets a half-read extended key
 bool KeyBufferEmpty();  // no key in the buffer and no half-read extended key
 

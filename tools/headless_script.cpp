@@ -1,12 +1,14 @@
 #include "tools/headless_script.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
@@ -19,12 +21,23 @@ struct KeyName {
 };
 
 constexpr KeyName KeyNames[] = {
-    {"Tab", KeyTab},     {"ShiftTab", KeyShiftTab},   {"Enter", KeyEnter},
-    {"Esc", KeyEsc},     {"Backspace", KeyBackspace}, {"Home", KeyHome},
-    {"End", KeyEnd},     {"PgUp", KeyPgUp},           {"PgDn", KeyPgDn},
-    {"Up", KeyUp},       {"Down", KeyDown},           {"Left", KeyLeft},
-    {"Right", KeyRight}, {"Ins", KeyInsert},          {"Del", KeyDelete},
-    {"Space", 32},       {"F1", KeyF1},
+    {"Tab", KeyTab},
+    {"ShiftTab", KeyShiftTab},
+    {"Enter", KeyEnter},
+    {"Esc", KeyEsc},
+    {"Backspace", KeyBackspace},
+    {"Home", KeyHome},
+    {"End", KeyEnd},
+    {"PgUp", KeyPgUp},
+    {"PgDn", KeyPgDn},
+    {"Up", KeyUp},
+    {"Down", KeyDown},
+    {"Left", KeyLeft},
+    {"Right", KeyRight},
+    {"Ins", KeyInsert},
+    {"Del", KeyDelete},
+    {"Space", 32},
+    {"F1", KeyF1},
 };
 
 struct Keys {
@@ -40,7 +53,14 @@ struct Shot {
 struct Clock {
   int v[6];
 };
-using Item = std::variant<Keys, Wait, Shot, Clock>;
+struct Hold {
+  KeyCode key;
+  int64_t microseconds;
+};
+struct Stamp {
+  std::string path;
+};
+using Item = std::variant<Keys, Wait, Shot, Clock, Hold, Stamp>;
 
 bool ParseNumber(std::string_view s, long& value, long lo, long hi) {
   if (s.empty() || s.size() > 9) return false;
@@ -148,6 +168,46 @@ bool ParseWait(std::string_view rest, Item& item, std::string& why) {
   return true;
 }
 
+// A key and how long it is held: "Right 2".
+bool ParseHold(std::string_view rest, Item& item, std::string& why) {
+  std::vector<std::string_view> words = Words(rest);
+  why = "hold needs a key and a number of seconds";
+  if (words.size() != 2) return false;
+  std::optional<KeyCode> code = ParseKey(words[0]);
+  if (!code) {
+    why = "unknown key '" + std::string(words[0]) + "'";
+    return false;
+  }
+  Item wait;
+  if (!ParseWait(words[1], wait, why)) return false;
+  item = Hold{*code, std::get<Wait>(wait).microseconds};
+  return true;
+}
+
+bool ParseStamp(std::string_view rest, Item& item, std::string& why) {
+  std::vector<std::string_view> words = Words(rest);
+  if (words.size() != 1) {
+    why = "stamp needs one file name";
+    return false;
+  }
+  item = Stamp{std::string(words[0])};
+  return true;
+}
+
+// Writes the virtual time since the start, in seconds, to the file.
+void WriteStamp(const std::string& path, const std::string& where) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  const int64_t now = SteadyMicroseconds();
+  bool ok = f && std::fprintf(f, "%lld.%06lld\n", static_cast<long long>(now / 1000000),
+                              static_cast<long long>(now % 1000000)) > 0;
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: cannot write %s\n", where.c_str(), path.c_str());
+    std::exit(2);
+  }
+}
+
 bool ParseShot(std::string_view rest, Item& item, std::string& why) {
   std::vector<std::string_view> words = Words(rest);
   if (words.size() != 1) {
@@ -201,6 +261,10 @@ bool ParseLine(std::string_view line, std::optional<Item>& item, std::string& wh
     ok = ParseShot(rest, parsed, why);
   else if (command == "clock")
     ok = ParseClock(rest, parsed, why);
+  else if (command == "hold")
+    ok = ParseHold(rest, parsed, why);
+  else if (command == "stamp")
+    ok = ParseStamp(rest, parsed, why);
   else {
     why = "unknown command '" + std::string(command) + "'";
     ok = false;
@@ -235,6 +299,12 @@ bool QueueScript(std::istream& in, const std::string& name, std::string& error) 
       HeadlessQueueShot(s->path, name + ":" + std::to_string(number));
     } else if (auto* c = std::get_if<Clock>(&item)) {
       HeadlessQueueClock(c->v[0], c->v[1], c->v[2], c->v[3], c->v[4], c->v[5]);
+    } else if (auto* h = std::get_if<Hold>(&item)) {
+      HeadlessQueueHold(h->key, h->microseconds);
+    } else if (auto* t = std::get_if<Stamp>(&item)) {
+      HeadlessQueueCall([path = t->path, where = name + ":" + std::to_string(number)] {
+        WriteStamp(path, where);
+      });
     }
   }
   return true;

@@ -35,6 +35,10 @@ void HeadlessQueueWait(int64_t microseconds);
 void HeadlessQueueShot(const std::string& path, const std::string& where);
 // Sets the virtual date and time when reached.
 void HeadlessQueueClock(int year, int month, int day, int hour, int minute, int second);
+// A key held down for a while: pressed when reached, then auto-repeated (after half a
+// second, 30 times a second) until released; the repeats arrive as time passes, also
+// while the program animates. The following items wait until it is released.
+void HeadlessQueueHold(KeyCode key, int64_t microseconds);
 // Runs a test's own code when reached (for example to let time pass in a way that
 // depends on the program's state at that moment).
 void HeadlessQueueCall(std::function<void()> call);

@@ -21,7 +21,7 @@ struct Date {
 };
 
 struct Item {
-  enum Kind { Keys, Wait, Shot, Clock, Call } kind = Keys;
+  enum Kind { Keys, Wait, Shot, Clock, Call, Hold } kind = Keys;
   std::vector<KeyCode> keys;
   int64_t microseconds = 0;
   std::string path, where;
@@ -41,6 +41,9 @@ struct HeadlessState {
   std::deque<Item> items;
   bool waitStarted = false;
   int64_t waitEnd = 0;
+  // A held key: released at holdEnd, its next auto-repeat due at holdNext.
+  bool holdStarted = false;
+  int64_t holdEnd = 0, holdNext = 0;
   int exitStatus = -1;
   bool displayAvailable = true;
   bool graphicsOn = false;
@@ -73,11 +76,28 @@ Date CivilFromDays(int64_t z) {
   return Date{int(y + (m <= 2)), m, d};
 }
 
-void PushKeyCode(KeyCode k) {
+void PushKeyCode(KeyCode k, bool repeat = false) {
   if (k >= 256)
-    PushKey(0, uint8_t(k - 256));
+    PushKey(0, uint8_t(k - 256), repeat);
   else
-    PushKey(uint8_t(k), 0);
+    PushKey(uint8_t(k), 0, repeat);
+}
+
+// A held key repeats like a PC keyboard's: after half a second, 30 times a second.
+constexpr int64_t RepeatDelay = 500000;
+constexpr int64_t RepeatPeriod = 1000000 / 30;
+
+// The auto-repeats of a held key that are due by now arrive, whatever the program is
+// doing; at its release the hold is over and the items after it may be taken.
+void FeedHeldKey() {
+  HeadlessState& s = S();
+  if (!s.holdStarted || s.items.empty() || s.items.front().kind != Item::Hold) return;
+  for (; s.holdNext <= s.now && s.holdNext < s.holdEnd; s.holdNext += RepeatPeriod)
+    PushKeyCode(s.items.front().keys[0], true);
+  if (s.now >= s.holdEnd) {
+    s.holdStarted = false;
+    s.items.pop_front();
+  }
 }
 
 void RunOut(bool forKeyRead) {
@@ -98,6 +118,7 @@ enum class Taken { Key, Waiting, Nothing };
 
 Taken TakeItems() {
   HeadlessState& s = S();
+  FeedHeldKey();
   while (KeyBufferEmpty()) {
     if (s.items.empty()) return Taken::Nothing;
     Item& it = s.items.front();
@@ -134,6 +155,17 @@ Taken TakeItems() {
         call();
         break;
       }
+      case Item::Hold:
+        if (!s.holdStarted) {
+          s.holdStarted = true;
+          s.holdEnd = s.now + it.microseconds;
+          s.holdNext = s.now + RepeatDelay;
+          PushKeyCode(it.keys[0]);
+          break;
+        }
+        // Held, with no repeat due yet: time must pass.
+        s.waitEnd = std::min(s.holdNext, s.holdEnd);
+        return Taken::Waiting;
     }
   }
   return Taken::Key;
@@ -184,6 +216,7 @@ void BackendWaitInput(int64_t deadline) {
 void BackendWaitUntil(int64_t deadline) {
   if (deadline > S().now) S().now = deadline;
   ++S().frames;
+  FeedHeldKey();
 }
 
 // ---- clock
@@ -229,6 +262,7 @@ void HeadlessQueueKeys(const std::vector<KeyCode>& keys) {
 void HeadlessClearKeys() {
   S().items.clear();
   S().waitStarted = false;
+  S().holdStarted = false;
   ClearKeyBuffer();
 }
 
@@ -258,6 +292,14 @@ void HeadlessQueueClock(int year, int month, int day, int hour, int minute, int 
   it.kind = Item::Clock;
   int v[6] = {year, month, day, hour, minute, second};
   for (int i = 0; i < 6; ++i) it.clock[i] = v[i];
+  QueueItem(std::move(it));
+}
+
+void HeadlessQueueHold(KeyCode key, int64_t microseconds) {
+  Item it;
+  it.kind = Item::Hold;
+  it.keys = {key};
+  it.microseconds = microseconds;
   QueueItem(std::move(it));
 }
 

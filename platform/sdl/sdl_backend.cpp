@@ -124,6 +124,9 @@ void ToggleFullScreen() {
   std::exit(0);
 }
 
+// Whether the text that comes next was typed by a key's auto-repeat.
+bool TextIsRepeat = false;
+
 void HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -137,13 +140,16 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       BiosKey key{};
       KeyAction action = MapKey(e.key.keysym.scancode, e.key.keysym.mod, key);
-      if (action == KeyAction::Key) PushKey(key.character, key.scanCode);
+      // The text of a held character key follows its key event: it repeats with it.
+      TextIsRepeat = e.key.repeat != 0;
+      if (action == KeyAction::Key) PushKey(key.character, key.scanCode, e.key.repeat != 0);
       if (action == KeyAction::ToggleFullScreen && !e.key.repeat) ToggleFullScreen();
       break;
     }
     case SDL_TEXTINPUT:
       for (char c : Utf8ToCp866(e.text.text))
-        if (c != 0) PushKey(uint8_t(c), 0);
+        if (c != 0) PushKey(uint8_t(c), 0, TextIsRepeat);
+      TextIsRepeat = false;
       break;
     default:
       break;

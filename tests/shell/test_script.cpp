@@ -113,6 +113,38 @@ TEST_F(Script, ShotIsTakenWhenTheProgramNextAsksForInput) {
   CloseGraph();
 }
 
+// A held key: pressed at once, then repeated after half a second, 30 times a second,
+// while time passes, even while the program animates and reads nothing; a repeat is
+// dropped while one of the same key waits. The next line comes after the release.
+TEST_F(Script, HoldRepeatsAKeyAsTimePasses) {
+  ASSERT_TRUE(Queue("hold Right 1\nkey Esc\n"));
+  const int64_t start = HeadlessNow();
+  EXPECT_EQ(ReadKeyCode(), KeyRight);
+  EXPECT_EQ(ReadKeyCode(), KeyRight) << "the first repeat";
+  EXPECT_EQ(HeadlessNow() - start, Second / 2);
+  // An animation of 20 frames: repeats arrive, one of them waits.
+  for (int i = 0; i < 20; ++i) WaitRetrace();
+  EXPECT_EQ(ReadKeyCode(), KeyRight);
+  EXPECT_LT(HeadlessNow() - start, Second);
+  int repeats = 0;
+  KeyCode k;
+  while ((k = ReadKeyCode()) == KeyRight) ++repeats;
+  EXPECT_EQ(k, KeyEsc);
+  EXPECT_GE(HeadlessNow() - start, Second) << "Esc after the release";
+  EXPECT_GE(repeats, 4) << "a sixth of a second of repeats";
+  EXPECT_LE(repeats, 6);
+}
+
+TEST_F(Script, StampWritesTheVirtualTime) {
+  TempDir dir;
+  ASSERT_TRUE(Queue("wait 1.25\nstamp " + dir.File("t.txt") + "\nkey Enter\n"));
+  const int64_t before = SteadyMicroseconds();
+  EXPECT_EQ(ReadKeyCode(), KeyEnter);
+  const std::vector<uint8_t> bytes = ReadFileBytes(dir.File("t.txt"));
+  const double stamped = std::stod(std::string(bytes.begin(), bytes.end()));
+  EXPECT_NEAR(stamped, double(before) / Second + 1.25, 1e-6);
+}
+
 TEST_F(Script, BadLinesAreRefusedNamingTheLine) {
   const char* bad[] = {
       "key",
@@ -134,6 +166,11 @@ TEST_F(Script, BadLinesAreRefusedNamingTheLine) {
       "clock 2024-02-30 10:00:00",
       "clock 2023-02-29 10:00:00",
       "clock 2024-01-01 24:00:00",
+      "hold Right",
+      "hold Foo 1",
+      "hold Right x",
+      "stamp",
+      "stamp a.txt b.txt",
       "press Enter",
   };
   for (const char* line : bad) {
