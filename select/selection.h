@@ -50,8 +50,15 @@ void DrawSelectionLayout();  // background, buttons, strip band, panel
 void DrawThumbnailFrame();   // the frame at Selection.frameColumn
 
 bool StripCell(int stripColumn, int row);  // false outside the strip
+// The solved mark: a small tick in the bottom right corner of every figure the current
+// player has solved, drawn where the figure leaves its cells empty. False outside the strip.
+bool StripMark(int stripColumn, int row);
+uint16_t SolvedInStrip();  // figures of the strip the player has solved
 bool LoadThumbnailStrip();
 void DrawStripCells(int firstColumn, int columnCount, int stripRow, int windowRow, int rowCount);
+
+// "решено N из M" for the current piece count, in its small display above the strip.
+void DrawSolvedCount();
 
 // The retry question of a failed figure read: true for another try.
 bool AskRetryRead(uint8_t n);

@@ -5,16 +5,53 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "db/players.h"
 #include "platform/cp866.h"
+#include "platform/graph.h"
 #include "puzzle/bitmap.h"
 #include "puzzle/board.h"
 #include "select/selection.h"
 #include "ui/boxes.h"
 #include "ui/image.h"
 #include "ui/palette.h"
+#include "ui/strings.h"
+#include "ui/text.h"
 
 uint8_t* ThumbnailStrip = nullptr;
 SelectionState Selection;
+
+namespace {
+
+// Which figures of the strip the current player has solved, by list position.
+bool Solved[StripCapacity];
+
+// The tick, in figure grid cells (column, row), two cells thick: a short stroke down to
+// the right, a long one up to the corner.
+constexpr int MarkCells[][2] = {{19, 15}, {18, 16}, {19, 16}, {15, 17}, {17, 17},
+                                {18, 17}, {15, 18}, {16, 18}, {17, 18}, {16, 19}};
+
+// The strip's filled cell in the green ramp: the mark reads as a tick, not as a cell of
+// the figure.
+uint8_t TransformToGreen(uint8_t colour) {
+  return colour >= 4 && colour <= 6 ? uint8_t(colour + 8) : colour;
+}
+
+}  // namespace
+
+bool StripMark(int stripColumn, int row) {
+  if (stripColumn < 0 || stripColumn >= StripColumns) return false;
+  if (!Solved[stripColumn / FigureColumns]) return false;
+  const int col = stripColumn % FigureColumns - 2;
+  for (const auto& c : MarkCells)
+    if (c[0] == col && c[1] == row) return true;
+  return false;
+}
+
+uint16_t SolvedInStrip() {
+  uint16_t n = 0;
+  for (uint16_t k = 0; k < std::min(Selection.figureCount, StripCapacity); ++k) n += Solved[k];
+  return n;
+}
 
 bool StripCell(int stripColumn, int row) {
   // The start bump looks two columns before the first figure: nothing is there.
@@ -67,6 +104,8 @@ bool LoadThumbnailStrip() {
   // A list never holds more than the strip; the bound keeps a damaged count harmless.
   uint16_t count = std::min(Selection.figureCount, StripCapacity);
   DbError = 0;
+  for (uint16_t k = 0; k < StripCapacity; ++k)
+    Solved[k] = k < count && SolvedFlag(CurrentPlayer, Selection.n, ListRecNo(Selection.n, k));
   for (uint16_t k = 0; k < count; ++k) {
     if (ReadFigureRetrying(Selection.n, k, CurrentFigure))
       PutFigureIntoStrip(k, CurrentFigure.cells);
@@ -84,9 +123,32 @@ void DrawStripCells(int firstColumn, int columnCount, int stripRow, int windowRo
       if (StripCell(Selection.scroll + j, stripRow + i)) {
         bool inside = j >= insideFirst && j <= insideLast;
         DrawImage(int16_t(x), int16_t(y), SQRFLSM, 255, inside ? TransformLighten : nullptr);
+      } else if (StripMark(Selection.scroll + j, stripRow + i)) {
+        DrawImage(int16_t(x), int16_t(y), SQRFLSM, 255, TransformToGreen);
       } else {
         DrawImage(int16_t(x), int16_t(y), SQREMSM, 255);
       }
     }
   }
+}
+
+void DrawSolvedCount() {
+  constexpr int Left = 32, Top = 290;  // screen pixels, above the strip's left end
+  constexpr int Cells = 19;            // "решено 1024 из 1024"
+  const int x = Left - SelectionOrigin, y = Top - SelectionOrigin;
+  // A small sunken display like the information panel's: dark edge above and left.
+  SetColor(1);
+  Line(x, y, x + 8 * Cells + 7, y);
+  Line(x, y, x, y + 19);
+  SetColor(3);
+  Line(x, y + 19, x + 8 * Cells + 7, y + 19);
+  Line(x + 8 * Cells + 7, y, x + 8 * Cells + 7, y + 19);
+  SetFillStyle(SolidFill, 0);
+  Bar(x + 1, y + 1, x + 8 * Cells + 6, y + 18);
+  std::string text;
+  text += "решено "_866;
+  text += NumberToText(SolvedInStrip(), 1, 0);
+  text += " из "_866;
+  text += NumberToText(Selection.figureCount, 1, 0);
+  DrawText(int16_t(x + 4), int16_t(y + 3), PadRight(text, Cells), Font8x14, 14, 0);
 }

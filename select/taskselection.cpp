@@ -308,6 +308,7 @@ bool SwitchPieceCount(int dir) {
     CurrentListPos = 0;
     Selection.scroll = 0;
     Selection.infoComplete = false;
+    DrawSolvedCount();
     ScrollIn(dir);
     Selection.slot = 0;
     SlideFrameTo(0);
@@ -350,6 +351,7 @@ bool TaskSelection() {
   CurrentListPos = 0;
   DrawStripCells(0, WindowColumns, 0, 0, WindowRows);
   DrawThumbnailFrame();
+  DrawSolvedCount();
   if (!Selection.paletteShown) {
     FadeIn(ProgramPalette);
     Selection.paletteShown = true;

@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "db/players.h"
 #include "game/gamescreen.h"
 #include "platform/cp866.h"
 #include "platform/graph.h"
@@ -8,6 +9,8 @@
 #include "shell/program.h"
 #include "ui/image.h"
 #include "ui/palette.h"
+#include "ui/strings.h"
+#include "ui/text.h"
 #include "ui/window.h"
 
 namespace {
@@ -21,6 +24,22 @@ constexpr std::string_view MenuHelp =
     "Tab, Shift+Tab  следующий / предыдущий пункт\r"
     "Enter           выбрать пункт\r"
     "Esc             завершить работу\r"_866;
+
+// Who plays, on a small plate of the menu's own kind below the entries (coordinates
+// relative to the menu's origin, 10, 10).
+void DrawPlayerLine() {
+  std::string text("Игрок: "_866);
+  text += CurrentPlayer.name.Str();
+  text += "   IQ: ";
+  text += NumberToText(CurrentPlayer.iq, 1, 0);
+  const int w = 8 * int(text.size()) + 16;
+  const int x = (640 - w) / 2 - 10, y = 406;
+  SetFillStyle(SolidFill, 2);
+  Bar(x + 1, y + 1, x + w - 1, y + 21);
+  SetColor(0);
+  Rectangle(x, y, x + w, y + 22);
+  DrawText(int16_t(x + 8), int16_t(y + 4), text, Font8x14, 0, 255);
+}
 
 int16_t RunMenu() {
   // The window only carries the buttons; the menu covers the whole screen around it.
@@ -42,6 +61,7 @@ int16_t RunMenu() {
     AddButton(45, int16_t(93 + 80 * i), 529, 33, ImagePointer(ImageId(MM01ICON + i)), "",
               int16_t(SolveTask - i), false);
   }
+  DrawPlayerLine();
   FadeIn(ProgramPalette);
   const int16_t result = RunDialog();
   FadeOut();

@@ -189,6 +189,74 @@ TEST_F(ScenarioTest, SolvingTheDefaultFigure) {
   EXPECT_LE(figures[145] | figures[146] << 8, 102);
 }
 
+// Whether the screenshot shows the CP866 text in Font8x14 at (x, y), glyphs in fg on bg.
+bool TextShown(const Screenshot& s, int x, int y, std::string_view text, uint32_t fg, uint32_t bg) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    const uint8_t* glyph = Font8x14 + 14 * uint8_t(text[k]);
+    for (int r = 0; r < 14; ++r)
+      for (int c = 0; c < 8; ++c) {
+        const bool set = (glyph[r] & (0x80 >> c)) != 0;
+        if (s.At(x + 8 * int(k) + c, y + r) != (set ? fg : bg)) return false;
+      }
+  }
+  return true;
+}
+
+// The main menu's line of who plays: centred on its plate below the entries.
+bool PlayerLineShown(const Screenshot& s, const char* utf8) {
+  const std::string text = Utf8ToCp866(utf8);
+  const int w = 8 * int(text.size()) + 16;
+  return TextShown(s, (640 - w) / 2 + 8, 420, text, Black, Grey);
+}
+
+// Two players, two lines; the rest of the menu is the same.
+TEST_F(ScenarioTest, TheMenuNamesWhoPlays) {
+  Run("shot menu.png\nkey Esc\n");
+  TempDir other;
+  const RunResult r = RunScenario(
+      other.path, "key Enter\ntype Петя\nkey Tab\ntype 1\nkey Tab\ntype 1\nkey Enter\nshot " +
+                      other.File("menu.png") + "\nkey Esc\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const Screenshot vasya = Shot("menu.png");
+  Screenshot petya;
+  ASSERT_TRUE(ReadScreenshot(other.File("menu.png"), petya));
+  EXPECT_TRUE(PlayerLineShown(vasya, "Игрок: Вася   IQ: 0"));
+  EXPECT_TRUE(PlayerLineShown(petya, "Игрок: Петя   IQ: 0"));
+  int inLine = 0, elsewhere = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool differ = vasya.At(x, y) != petya.At(x, y);
+      (y >= 416 && y <= 438 ? inLine : elsewhere) += differ;
+    }
+  EXPECT_GT(inLine, 0);
+  EXPECT_EQ(elsewhere, 0);
+}
+
+// After the default figure is solved, the task strip marks it and the count says so.
+TEST_F(ScenarioTest, ASolvedFigureIsMarkedInTheStrip) {
+  const Keys keys = SolveDefaultFigureKeys();
+  Run("key Enter\nwait 5\nshot select-before.png\nkey Enter\n" + KeyLines(keys) +
+      "wait 1.5\nkey Enter\nshot menu-solved.png\nkey Enter\nwait 5\nshot select.png\nkey "
+      "Esc\nkey Esc\n");
+  EXPECT_TRUE(PlayerLineShown(Shot("menu-solved.png"), "Игрок: Вася   IQ: 240"));
+  const Screenshot before = Shot("select-before.png"), after = Shot("select.png");
+  int changed = 0;
+  for (int y = 330; y < 410; ++y)
+    for (int x = 32; x < 128; ++x) changed += before.At(x, y) != after.At(x, y);
+  EXPECT_GT(changed, 0) << "the thumbnail of the solved figure";
+  const uint32_t green = Rgb(21, 63, 21);
+  EXPECT_TRUE(TextShown(before, 36, 293, "решено 0 из 1"_866, green, Black));
+  EXPECT_TRUE(TextShown(after, 36, 293, "решено 1 из 1"_866, green, Black));
+  // Nothing else changed left of the panel (which shows the new best result).
+  const auto inCount = [](int x, int y) { return x >= 32 && x <= 191 && y >= 290 && y <= 309; };
+  const auto inThumbnail = [](int x, int y) { return x >= 32 && x <= 127 && y >= 330 && y <= 409; };
+  int elsewhere = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 499; ++x)
+      elsewhere += !inCount(x, y) && !inThumbnail(x, y) && before.At(x, y) != after.At(x, y);
+  EXPECT_EQ(elsewhere, 0);
+}
+
 // A game in progress: three pieces down in the outline, the fourth floating over one of
 // them in red; the clock runs.
 TEST_F(ScenarioTest, GameScreenWhileSolving) {

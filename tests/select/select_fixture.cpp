@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "db/players.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 #include "platform/graph.h"
@@ -132,6 +133,7 @@ void SelectTest::SetUp() {
   SetWindowPicture(255, ImagePointer(BTNCLOSE));
   recording = this;
   SelectionFrameHook = RecordFrame;
+  CurrentPlayer = PlayerRecord{};  // no solved figures unless a test gives some
 }
 
 void SelectTest::TearDown() {

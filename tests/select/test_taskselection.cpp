@@ -11,6 +11,8 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "db/players.h"
+#include "platform/cp866.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
@@ -18,6 +20,8 @@
 #include "puzzle/board.h"
 #include "tests/select/select_fixture.h"
 #include "ui/image.h"
+#include "ui/strings.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -120,6 +124,50 @@ TEST_F(TaskSelectionTest, FilledCellsAreLightenedOnlyInsideTheFrame) {
         ASSERT_EQ(ScreenPixel(CellsLeft + 4 * j + x, CellsTop + 4 + y), StoredPixel(SQREMSM, x, y));
       }
   }
+}
+
+// The solved figures carry a green tick in their bottom right corner, the same in every
+// slot and at every scroll position, so every frame of the sideways animations still
+// equals a full redraw; the display above the strip counts them for the piece count shown.
+TEST_F(TaskSelectionTest, SolvedFiguresAreMarkedAndCounted) {
+  MakeDatabase({{4, 9}, {6, 3}});
+  for (int k : {0, 3, 8}) SetSolvedFlag(CurrentPlayer, 4, ListRecNo(4, uint16_t(k)));
+  SetSolvedFlag(CurrentPlayer, 6, ListRecNo(6, 2));
+  SetSolvedFlag(CurrentPlayer, 5, 0);  // no such figure: counts for nothing
+  ScreenArea firstCount, otherCount;
+  const auto countArea = [] { return CopyArea(36, 293, 36 + 8 * 19 - 1, 293 + 13); };
+  CaptureBands([&, countArea](size_t i) {
+    if (i == 0) firstCount = countArea();
+    if (frames[i].n == 6) otherCount = countArea();
+    return frames[i].n == 4;
+  });
+  EXPECT_FALSE(RunSelection(Join({Repeat(KeyRight, 8),
+                                  {KeyHome, KeyEnd, KeyLeft, KeyHome},
+                                  Repeat(KeyRight, 2),
+                                  {KeyUp, KeyEsc}})));
+  ExpectCapturesMatchRedraw(4);
+
+  // The text as the toolkit draws it, on a clear screen.
+  const auto expected = [countArea](const char* utf8) {
+    std::fill(VideoMemory(), VideoMemory() + ScreenWidth * ScreenHeight, 0);
+    DrawText(36, 293, PadRight(Utf8ToCp866(utf8), 19), Font8x14, 14, 0);
+    return countArea();
+  };
+  EXPECT_TRUE(firstCount == expected("решено 3 из 9"));
+  EXPECT_TRUE(otherCount == expected("решено 1 из 3"));
+
+  // The tick's cells in the first six figures at the start: green exactly where solved.
+  OpenScreen(4);
+  const int tick[][2] = {{19, 15}, {18, 16}, {19, 16}, {15, 17}, {17, 17},
+                         {18, 17}, {15, 18}, {16, 18}, {17, 18}, {16, 19}};
+  for (int k = 0; k < 6; ++k) {
+    for (const auto& c : tick) {
+      const uint8_t colour =
+          ScreenPixel(CellsLeft + 4 * (24 * k + 2 + c[0]) + 1, CellsTop + 4 * c[1] + 1);
+      EXPECT_EQ(colour >= 12 && colour <= 14, k == 0 || k == 3) << "figure " << k;
+    }
+  }
+  CloseScreen();
 }
 
 TEST_F(TaskSelectionTest, SingleFigureOnlyBumpsAtBothEnds) {
