@@ -35,6 +35,37 @@ constexpr UsageKey KeypadKeys[] = {
     {KeyUsage::KeypadPeriod, 0, 0x53},
 };
 
+// The PC's codes of keys with Ctrl, Alt or Shift, by the plain key's scan code.
+// Character keys keep their character with Ctrl (Ctrl+Enter is 10, a line feed) and
+// become extended keys with Alt. Ctrl+Backspace stays Backspace: the PC's 127 would be
+// typed into a name as a character. Ctrl+Esc stays Esc, as on the PC.
+struct ModifiedKey {
+  uint8_t plain;
+  uint8_t modified;
+  uint8_t character = 0;  // with Ctrl, a character key's character
+};
+
+constexpr ModifiedKey CtrlKeys[] = {
+    {0x1C, 0x1C, 10}, {0x0F, 0x94},  // Enter, Tab
+    {0x47, 0x77},     {0x48, 0x8D}, {0x49, 0x84}, {0x4B, 0x73}, {0x4D, 0x74}, {0x4F, 0x75},
+    {0x50, 0x91},     {0x51, 0x76}, {0x52, 0x92}, {0x53, 0x93}, {0x3B, 0x5E}, {0x3C, 0x5F},
+    {0x3D, 0x60},     {0x3E, 0x61}, {0x3F, 0x62}, {0x40, 0x63}, {0x41, 0x64}, {0x42, 0x65},
+    {0x43, 0x66},     {0x44, 0x67}, {0x85, 0x89}, {0x86, 0x8A},
+};
+
+constexpr ModifiedKey AltKeys[] = {
+    {0x01, 0x01}, {0x0E, 0x0E}, {0x0F, 0xA5},  // Esc, Backspace, Tab
+    {0x47, 0x97}, {0x48, 0x98}, {0x49, 0x99}, {0x4B, 0x9B}, {0x4D, 0x9D}, {0x4F, 0x9F},
+    {0x50, 0xA0}, {0x51, 0xA1}, {0x52, 0xA2}, {0x53, 0xA3}, {0x3B, 0x68}, {0x3C, 0x69},
+    {0x3D, 0x6A}, {0x3E, 0x6B}, {0x3F, 0x6C}, {0x40, 0x6D}, {0x41, 0x6E}, {0x42, 0x6F},
+    {0x43, 0x70}, {0x44, 0x71}, {0x85, 0x8B}, {0x86, 0x8C},
+};
+
+constexpr ModifiedKey ShiftKeys[] = {
+    {0x3B, 0x54}, {0x3C, 0x55}, {0x3D, 0x56}, {0x3E, 0x57}, {0x3F, 0x58}, {0x40, 0x59},
+    {0x41, 0x5A}, {0x42, 0x5B}, {0x43, 0x5C}, {0x44, 0x5D}, {0x85, 0x87}, {0x86, 0x88},
+};
+
 struct CodeName {
   std::string_view code;
   KeyUsage usage;
@@ -82,26 +113,66 @@ constexpr CodeName CodeNames[] = {
     {"NumpadDecimal", KeyUsage::KeypadPeriod},
 };
 
-}  // namespace
-
-KeyAction MapKey(KeyUsage usage, KeyModifiers modifiers, BiosKey& out) {
-  if (usage == KeyUsage::Return && modifiers.alt) return KeyAction::ToggleFullScreen;
+// The plain key, before Ctrl and Alt: false when the key gives nothing of its own.
+bool PlainKey(KeyUsage usage, KeyModifiers modifiers, BiosKey& out, bool& keypad) {
+  keypad = false;
   if (usage == KeyUsage::Tab) {
-    out = modifiers.shift ? BiosKey{0, 0x0F} : BiosKey{9, 0x0F};
-    return KeyAction::Key;
+    out =
+        modifiers.shift && !modifiers.ctrl && !modifiers.alt ? BiosKey{0, 0x0F} : BiosKey{9, 0x0F};
+    return true;
   }
   for (const UsageKey& k : FixedKeys)
     if (k.usage == usage) {
       out = BiosKey{k.character, k.scanCode};
-      return KeyAction::Key;
+      return true;
     }
   if (modifiers.numLock == modifiers.shift)
     for (const UsageKey& k : KeypadKeys)
       if (k.usage == usage) {
         out = BiosKey{k.character, k.scanCode};
+        keypad = true;
+        return true;
+      }
+  return false;
+}
+
+}  // namespace
+
+KeyAction MapKey(KeyUsage usage, KeyModifiers modifiers, BiosKey& out) {
+  if (usage == KeyUsage::Return && modifiers.alt) return KeyAction::ToggleFullScreen;
+  BiosKey plain{};
+  bool keypad;
+  if (!PlainKey(usage, modifiers, plain, keypad)) return KeyAction::None;
+  out = plain;
+  // With Ctrl or Alt a key gives the PC's own code for the combination, never the plain
+  // key's, so that no screen takes Ctrl+Left for Left; Alt comes before Ctrl, and Shift
+  // changes only Tab and the function keys.
+  if (modifiers.alt) {
+    // Alt with the keypad's digits types a character code on the PC: no key of its own.
+    if (keypad) return KeyAction::None;
+    if (usage == KeyUsage::KeypadEnter) {
+      out = BiosKey{0, 0xA6};
+      return KeyAction::Key;
+    }
+    for (const ModifiedKey& k : AltKeys)
+      if (k.plain == plain.scanCode) {
+        out = BiosKey{0, k.modified};
         return KeyAction::Key;
       }
-  return KeyAction::None;
+  } else if (modifiers.ctrl) {
+    for (const ModifiedKey& k : CtrlKeys)
+      if (k.plain == plain.scanCode) {
+        out = BiosKey{k.character, k.modified};
+        return KeyAction::Key;
+      }
+  } else if (modifiers.shift) {
+    for (const ModifiedKey& k : ShiftKeys)
+      if (k.plain == plain.scanCode) {
+        out = BiosKey{0, k.modified};
+        return KeyAction::Key;
+      }
+  }
+  return KeyAction::Key;
 }
 
 KeyUsage KeyUsageOfCode(std::string_view code) {

@@ -64,6 +64,13 @@ TEST(Keymap, BrowserKeyCodesGiveTheProgramsKeys) {
   BiosKey key{};
   EXPECT_EQ(MapKey(KeyUsageOfCode("Enter"), KeyModifiers{false, true, false, false}, key),
             KeyAction::ToggleFullScreen);
+  // The page shares the window's Ctrl and Alt codes.
+  ASSERT_EQ(MapKey(KeyUsageOfCode("ArrowLeft"), KeyModifiers{false, false, true, false}, key),
+            KeyAction::Key);
+  EXPECT_EQ(CodeOf(key), 371);
+  ASSERT_EQ(MapKey(KeyUsageOfCode("Tab"), KeyModifiers{false, true, false, false}, key),
+            KeyAction::Key);
+  EXPECT_EQ(CodeOf(key), 421);
 }
 
 TEST(Keymap, OnlyOneTypedCharacterIsText) {

@@ -68,6 +68,64 @@ TEST(SdlKeys, EveryKeyOfTheProgramGivesItsOneCode) {
   }
 }
 
+// With Ctrl or Alt the keys give the PC's own codes, never the plain key's: no screen
+// takes Ctrl+Left for Left or Ctrl+Tab for Tab. Shift changes only Tab and F1..F12.
+TEST(SdlKeys, CtrlAndAltGiveThePcsOwnCodes) {
+  const uint16_t ctrl = KMOD_LCTRL, rctrl = KMOD_RCTRL, alt = KMOD_LALT, shift = KMOD_LSHIFT;
+  const Case cases[] = {
+      {"Ctrl+Left", SDL_SCANCODE_LEFT, ctrl, 371},
+      {"Ctrl+Right", SDL_SCANCODE_RIGHT, rctrl, 372},
+      {"Ctrl+End", SDL_SCANCODE_END, ctrl, 373},
+      {"Ctrl+PgDn", SDL_SCANCODE_PAGEDOWN, ctrl, 374},
+      {"Ctrl+Home", SDL_SCANCODE_HOME, ctrl, 375},
+      {"Ctrl+PgUp", SDL_SCANCODE_PAGEUP, ctrl, 388},
+      {"Ctrl+Up", SDL_SCANCODE_UP, ctrl, 397},
+      {"Ctrl+Down", SDL_SCANCODE_DOWN, ctrl, 401},
+      {"Ctrl+Insert", SDL_SCANCODE_INSERT, ctrl, 402},
+      {"Ctrl+Delete", SDL_SCANCODE_DELETE, ctrl, 403},
+      {"Ctrl+Tab", SDL_SCANCODE_TAB, ctrl, 404},
+      {"Ctrl+Shift+Tab", SDL_SCANCODE_TAB, uint16_t(ctrl | shift), 404},
+      {"Ctrl+Enter", SDL_SCANCODE_RETURN, ctrl, 10},
+      {"Ctrl+keypad Enter", SDL_SCANCODE_KP_ENTER, ctrl, 10},
+      {"Ctrl+keypad 7 without NumLock", SDL_SCANCODE_KP_7, ctrl, 375},
+      {"Ctrl+F1", SDL_SCANCODE_F1, ctrl, 256 + 0x5E},
+      {"Ctrl+F12", SDL_SCANCODE_F12, ctrl, 256 + 0x8A},
+      {"Ctrl+Esc stays Esc", SDL_SCANCODE_ESCAPE, ctrl, KeyEsc},
+      {"Ctrl+Backspace stays Backspace", SDL_SCANCODE_BACKSPACE, ctrl, KeyBackspace},
+      {"Alt+Home", SDL_SCANCODE_HOME, alt, 407},
+      {"Alt+Up", SDL_SCANCODE_UP, alt, 408},
+      {"Alt+PgUp", SDL_SCANCODE_PAGEUP, alt, 409},
+      {"Alt+Left", SDL_SCANCODE_LEFT, alt, 411},
+      {"Alt+Right", SDL_SCANCODE_RIGHT, KMOD_RALT, 413},
+      {"Alt+End", SDL_SCANCODE_END, alt, 415},
+      {"Alt+Down", SDL_SCANCODE_DOWN, alt, 416},
+      {"Alt+PgDn", SDL_SCANCODE_PAGEDOWN, alt, 417},
+      {"Alt+Insert", SDL_SCANCODE_INSERT, alt, 418},
+      {"Alt+Delete", SDL_SCANCODE_DELETE, alt, 419},
+      {"Alt+Tab", SDL_SCANCODE_TAB, alt, 421},
+      {"Alt+Esc", SDL_SCANCODE_ESCAPE, alt, 257},
+      {"Alt+Backspace", SDL_SCANCODE_BACKSPACE, alt, 270},
+      {"Alt+keypad Enter", SDL_SCANCODE_KP_ENTER, alt, 422},
+      {"Alt+F1", SDL_SCANCODE_F1, alt, 256 + 0x68},
+      {"Ctrl+Alt+Delete", SDL_SCANCODE_DELETE, uint16_t(ctrl | alt), 419},
+      {"Shift+F1", SDL_SCANCODE_F1, shift, 256 + 0x54},
+      {"Shift+F12", SDL_SCANCODE_F12, shift, 256 + 0x88},
+      {"Shift+Home stays Home", SDL_SCANCODE_HOME, shift, KeyHome},
+      // Alt and the keypad's digits make a character code on the PC, not a key.
+      {"Alt+keypad 4", SDL_SCANCODE_KP_4, alt, 0},
+  };
+  for (const Case& c : cases) {
+    BiosKey key{0xAA, 0xAA};
+    KeyAction action = MapKey(c.scancode, c.modifiers, key);
+    if (c.expected == 0) {
+      EXPECT_EQ(action, KeyAction::None) << c.what;
+    } else {
+      ASSERT_EQ(action, KeyAction::Key) << c.what;
+      EXPECT_EQ(CodeOf(key), c.expected) << c.what;
+    }
+  }
+}
+
 TEST(SdlKeys, AltEnterTogglesFullScreenAndIsKeptFromTheProgram) {
   for (uint16_t alt : {uint16_t(KMOD_LALT), uint16_t(KMOD_RALT), uint16_t(KMOD_LALT | KMOD_NUM)}) {
     BiosKey key{};
