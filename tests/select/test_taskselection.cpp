@@ -643,3 +643,26 @@ TEST_F(TaskSelectionTest, NoFiguresAtAllShowsTheMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The buttons leave the rows above the band alone: the right one lies under the panel's
+// bottom edge (row 316, x 608..639), the left one under the grey background. Every shown
+// frame, with a button pressed or let go again, keeps rows 315..316 as the layout drew them.
+TEST_F(TaskSelectionTest, ButtonsLeaveTheRowsAboveTheBandAlone) {
+  MakeDatabase({{4, 9}});
+  OpenScreen(4);
+  const ScreenArea above = CopyArea(0, 315, 639, 316);
+  CloseScreen();
+  std::vector<ScreenArea> seen;
+  onFrame = [&](size_t) { seen.push_back(CopyArea(0, 315, 639, 316)); };
+  EXPECT_FALSE(RunSelection(Join(
+      {Repeat(KeyRight, 2), {KeyEnd, KeyRight, KeyLeft, KeyHome, KeyLeft, KeyRight, KeyEsc}})));
+  ASSERT_GT(seen.size(), 20u);
+  for (size_t i = 0; i < seen.size(); ++i)
+    ASSERT_TRUE(seen[i] == above) << "frame " << i << ": " << DescribeDifferences(seen[i], above);
+  // the panel's edge runs on over the right button
+  for (int x = 608; x < 640; ++x) EXPECT_EQ(above.At(x, 316), above.At(600, 316)) << x;
+}
+
+}  // namespace

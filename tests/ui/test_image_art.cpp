@@ -71,6 +71,23 @@ TEST(PictureArt, MiddlesAreTransparentWhereTheCallersDrawThrough) {
   for (const Case& c : opaque) ExpectRect(c.id, c.name, c.rect, 15, false);
 }
 
+// The strip's buttons stand at y 316, one row above the band; their top row is what lies
+// there already: the panel's bottom edge over the right one, the grey background over the
+// left one. The bevel starts below it, level with the band's edge.
+TEST(PictureArt, StripButtonsTopRowIsWhatLiesThere) {
+  const Pixels panel = Decode(DISPLAYB);
+  for (ImageId id : {BTNLT, BTNLTP, BTNRT, BTNRTP}) {
+    const Pixels p = Decode(id);
+    const bool right = id == BTNRT || id == BTNRTP;
+    for (int x = 0; x < p.width; ++x) {
+      // the right button at x 608 is the panel's column 109
+      const uint8_t want = right ? panel.At(109 + x, panel.height - 1) : 2;
+      ASSERT_EQ(p.At(x, 0), want) << "id " << int(id) << " x " << x;
+    }
+    EXPECT_NE(p.At(5, 1), p.At(5, 0)) << "id " << int(id) << ": the bevel begins in row 1";
+  }
+}
+
 TEST(PictureArt, ShadowIsADitherOfTransparentAndDarkPixels) {
   const Pixels p = Decode(SHADOW);
   for (int y = 0; y < p.height; ++y)

@@ -253,6 +253,15 @@ Picture ArrowButton(const std::string& name, int w, int h, Direction d, bool pre
   return p;
 }
 
+// The strip's buttons stand one row higher than the band, in the row where the
+// information panel's bottom edge ends (right) and the grey background shows (left); their
+// top row is that row as it is, so that drawing a button never changes it.
+Picture UnderTopRow(const Picture& button, uint8_t topRow) {
+  Picture p = NewPicture(button.name, button.width, button.height + 1, topRow);
+  Paste(p, button, 0, 1);
+  return p;
+}
+
 // ---------------------------------------------------------------------------------------
 // The task strip: a film band with sprocket holes above and below the thumbnails.
 
@@ -669,10 +678,10 @@ std::vector<Picture> DrawAllPictures() {
   all.push_back(ArrowButton("BTNUPP", 114, 37, Up, true, 13, 14, 9, 6));
   all.push_back(ArrowButton("BTNDN", 114, 37, Down, false, 13, 14, 9, 6));
   all.push_back(ArrowButton("BTNDNP", 114, 37, Down, true, 13, 14, 9, 6));
-  all.push_back(ArrowButton("BTNLT", 32, 108, Left, false, 12, 11, 6, 5));
-  all.push_back(ArrowButton("BTNLTP", 32, 108, Left, true, 12, 11, 6, 5));
-  all.push_back(ArrowButton("BTNRT", 32, 108, Right, false, 12, 11, 6, 5));
-  all.push_back(ArrowButton("BTNRTP", 32, 108, Right, true, 12, 11, 6, 5));
+  all.push_back(UnderTopRow(ArrowButton("BTNLT", 32, 107, Left, false, 12, 11, 6, 5), Grey));
+  all.push_back(UnderTopRow(ArrowButton("BTNLTP", 32, 107, Left, true, 12, 11, 6, 5), Grey));
+  all.push_back(UnderTopRow(ArrowButton("BTNRT", 32, 107, Right, false, 12, 11, 6, 5), DarkGrey));
+  all.push_back(UnderTopRow(ArrowButton("BTNRTP", 32, 107, Right, true, 12, 11, 6, 5), DarkGrey));
   for (int v = 0; v < 4; ++v) all.push_back(SolidCell("SQR0" + std::to_string(v), v, Blue1, Blue2));
   for (int v = 0; v < 4; ++v)
     all.push_back(SolidCell("SQRHT0" + std::to_string(v), v, Blue2, Blue3));
