@@ -79,10 +79,19 @@ void ShowStrips() {
   WaitRetrace();
 }
 
-// The column jolts by one strip and comes back: the selection cannot move that way.
+// The column jolts by one strip and comes back: the selection cannot move that way. It
+// stays out for BumpFrames frames, so that the eye catches it, unless a key is already
+// waiting: typed-ahead keys are not held up.
+constexpr int BumpFrames = 3;
+
+void HoldBump() {
+  for (int i = 1; i < BumpFrames && !KeyWaiting(); ++i) WaitRetrace();
+}
+
 void BumpUp() {
   PieceList.offset = 0;
   ShowStrips();
+  HoldBump();
   PieceList.offset = 1;
   ShowStrips();
 }
@@ -90,6 +99,7 @@ void BumpUp() {
 void BumpDown() {
   ++PieceList.offset;
   ShowStrips();
+  HoldBump();
   --PieceList.offset;
   ShowStrips();
 }

@@ -163,10 +163,15 @@ void JumpTo(int targetScroll, int targetFrame) {
   }
 }
 
-// The strip jerks toward the missing figure and comes back.
+// The strip jerks toward the missing figure and comes back. One frame out would be
+// gone before the eye sees it, so it stays out for BumpFrames frames, unless a key is
+// already waiting: typed-ahead keys are not held up.
+constexpr int BumpFrames = 3;
+
 void Bump(int ds) {
   ScrollStep(ds);
   SelectionFrame();
+  for (int i = 1; i < BumpFrames && !KeyWaiting(); ++i) SelectionFrame();
   ScrollStep(-ds);
   SelectionFrame();
 }

@@ -269,3 +269,23 @@ TEST_F(PieceListTest, RandomTakingAndReturningKeepsTheListSound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bump stays out for three frames and comes back in the fourth when no key follows it;
+// a key typed ahead cuts it to one frame out, so that typing is not held up.
+TEST_F(PieceListTest, BumpStaysOutForThreeFramesUnlessAKeyWaits) {
+  for (bool typedAhead : {false, true}) {
+    SCOPED_TRACE(typedAhead ? "typed ahead" : "alone");
+    InitPieceList();
+    HeadlessQueueKeys({KeyUp});
+    if (!typedAhead) HeadlessQueueWait(500000);
+    HeadlessQueueKeys({KeyEsc});
+    const uint64_t start = HeadlessFrameCount();
+    EXPECT_EQ(ChoosePiece(), NoPiece);
+    EXPECT_EQ(HeadlessFrameCount() - start, typedAhead ? 2u : 4u);
+    ExpectListInvariants();
+  }
+}
+
+}  // namespace

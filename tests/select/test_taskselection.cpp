@@ -666,3 +666,25 @@ TEST_F(TaskSelectionTest, ButtonsLeaveTheRowsAboveTheBandAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bump at either end stays out for three frames when no key follows it; keys typed
+// ahead cut it to one frame out (as SingleFigureOnlyBumpsAtBothEnds shows).
+TEST_F(TaskSelectionTest, BumpStaysOutForThreeFramesWhenNoKeyWaits) {
+  MakeDatabase({{7, 1}});
+  HeadlessQueueKeys({KeyRight});
+  HeadlessQueueWait(500000);
+  HeadlessQueueKeys({KeyHome});
+  HeadlessQueueWait(500000);
+  HeadlessQueueKeys({KeyEsc});
+  frames.clear();
+  EXPECT_FALSE(TaskSelection());
+  // the panel's own frames come between, at scroll 0
+  std::vector<int> scrolls;
+  for (const FrameState& f : frames)
+    if (scrolls.empty() || f.scroll != 0 || scrolls.back() != 0) scrolls.push_back(f.scroll);
+  EXPECT_EQ(scrolls, (std::vector<int>{2, 2, 2, 0, -2, -2, -2, 0}));
+}
+
+}  // namespace
