@@ -3,7 +3,7 @@
 # prefix and checks the tree. Prints one line per problem; exit status 1 when there is any.
 set -uo pipefail
 cmake=$1 build=$2 source=$3 id=$4 bindir=$5 sizes=${6//;/ }
-export LC_ALL=C.UTF-8
+export LC_ALL=C.UTF-8 PATH  # bash's own default PATH, when none was given, for the tools
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 problems=0
