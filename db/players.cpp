@@ -95,7 +95,18 @@ void SetTypedPassword(PlayerRecord& record, std::string_view typed) {
   std::memcpy(record.password + 1, Chars(typed), length);
 }
 
+bool EntryIsDamaged(const PlayerEntry& entry) { return entry.name.length > 12; }
+
+void WipeTypedText(std::string& text) {
+  // Up to the capacity: the text may have been longer before an edit shortened it.
+  text.resize(text.capacity());
+  sodium_memzero(text.data(), text.size());
+  text.clear();
+}
+
 bool PasswordMatches(std::string_view typed, const PlayerRecord& record) {
+  // An empty field (a slot whose tail was never written, say) must not open to nothing.
+  if (typed.empty()) return false;
   const uint8_t* field = record.password;
   if (field[0] == DigestMarker) {
     uint8_t digest[11];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "db/records.h"
@@ -12,7 +13,12 @@ extern PlayerRecord CurrentPlayer;
 void SelectPlayer(std::string_view name, PlayerRecord& record);
 // Also turns a typed password in the record into its stored form.
 void SavePlayer(PlayerRecord& record);
+// Never true for an empty typed text, whatever the record holds.
 bool PasswordMatches(std::string_view typed, const PlayerRecord& record);
+// A name length beyond 12 is no name this program wrote: such an entry is not offered.
+bool EntryIsDamaged(const PlayerEntry& entry);
+// Clears every byte a typed password occupied in the string, then empties it.
+void WipeTypedText(std::string& text);
 // The typed password's stored form for this name: the byte FFh, which no plain form
 // begins with, then 10 bytes of a salted Argon2id digest. False when it cannot be computed.
 bool StoredPassword(std::string_view typed, const Name12& name, uint8_t out[11]);

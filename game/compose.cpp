@@ -11,6 +11,7 @@
 #include "puzzle/board.h"
 #include "puzzle/figure.h"
 #include "ui/boxes.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -68,6 +69,14 @@ void StoreFigure() {
   for (int p = 0; p < PieceCount; ++p) f.solution[p] = EncodePlacement(PieceId(p));
   f.author.Set(CurrentPlayer.name.Str());
   f.iq = rating;
+  // A full list is no fault a retry could mend: it gets its own message.
+  if (ListCount(n) >= FigureListCapacity) {
+    std::string text("\r\x03В базе данных уже 1024 фигуры\r\x03из "_866);
+    text += NumberToText(n, 1, 0);
+    text += " деталей: эту сохранить нельзя.\r\r"_866;
+    MessageBox(text, nullptr, "\r\x03 Отмена \r\r"_866);
+    return;
+  }
   if (!WithRetry(FigureFileName(n), [] { AppendFigure(CurrentFigure); })) return;
 
   SetSolvedFlag(CurrentPlayer, n, uint16_t(ListCount(n) - 1));

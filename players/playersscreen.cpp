@@ -96,7 +96,7 @@ void BuildPlayerList() {
   int y = 46;
   for (int j = 0; j < 10; ++j) {
     const PlayerEntry& entry = PlayerTable[j];
-    if (entry.name.length == 0) continue;
+    if (entry.name.length == 0 || EntryIsDamaged(entry)) continue;
     SetFillStyle(SolidFill, 2);
     SetColor(0);
     Rectangle(37, y - 9, 277, y + 23);
@@ -141,6 +141,7 @@ bool LogInListed(int slot) {
     if (r == ResultLogin || r == ResultBack) break;
   }
   CloseWindow();
+  WipeTypedText(typed);
   return r == ResultLogin;
 }
 
@@ -181,7 +182,9 @@ bool Register() {
     }
     if (!NameInTable(typedName)) {
       SelectPlayer(typedName, working);  // a fresh player: iq 0, no flags, lastSeen now
-      SetTypedPassword(working, password);
+      // The record holds the digest from the start: the typed text goes no further than
+      // the form's fields, which are wiped below.
+      if (!StoredPassword(password, working.name, working.password)) continue;
       done = true;
       break;
     }
@@ -194,6 +197,8 @@ bool Register() {
     break;
   }
   CloseWindow();
+  WipeTypedText(password);
+  WipeTypedText(confirmation);
   return done;
 }
 

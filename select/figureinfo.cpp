@@ -109,7 +109,7 @@ void BeamText(int x, int y, std::string_view text) {
 void ShowFigureInfo() {
   // A figure that cannot be read keeps the old panel; Enter will ask about it.
   ReadFigure(Selection.n, CurrentListPos, CurrentFigure);
-  if (DbError != 0) return;
+  if (DbError != 0 || !FigureFitsList(CurrentFigure)) return;
   pairsDrawn = 0;
   lettersDrawn = 0;
 

@@ -54,6 +54,9 @@ bool StripCell(int stripColumn, int row);  // false outside the strip
 // player has solved, drawn where the figure leaves its cells empty. False outside the strip.
 bool StripMark(int stripColumn, int row);
 uint16_t SolvedInStrip();  // figures of the strip the player has solved
+// The record read from the list of Selection.n gives that piece count; one that does not
+// is damaged and never offered.
+bool FigureFitsList(const FigureRecord& record);
 bool LoadThumbnailStrip();
 void DrawStripCells(int firstColumn, int columnCount, int stripRow, int windowRow, int rowCount);
 

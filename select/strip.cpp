@@ -99,6 +99,8 @@ static void PutFigureIntoStrip(uint16_t k, const CellBitmap& cells) {
   }
 }
 
+bool FigureFitsList(const FigureRecord& record) { return record.pieceCount == Selection.n; }
+
 bool LoadThumbnailStrip() {
   std::memset(ThumbnailStrip, 0, ThumbnailStripSize);
   // A list never holds more than the strip; the bound keeps a damaged count harmless.
@@ -107,7 +109,9 @@ bool LoadThumbnailStrip() {
   for (uint16_t k = 0; k < StripCapacity; ++k)
     Solved[k] = k < count && SolvedFlag(CurrentPlayer, Selection.n, ListRecNo(Selection.n, k));
   for (uint16_t k = 0; k < count; ++k) {
-    if (ReadFigureRetrying(Selection.n, k, CurrentFigure))
+    // A record that names another piece count is damaged: it is not offered (its
+    // thumbnail stays empty), for solving it would write into that count's files.
+    if (ReadFigureRetrying(Selection.n, k, CurrentFigure) && FigureFitsList(CurrentFigure))
       PutFigureIntoStrip(k, CurrentFigure.cells);
   }
   return DbError == 0;

@@ -366,7 +366,9 @@ bool TaskSelection() {
     if (!Selection.infoComplete && !KeyWaiting()) ShowFigureInfo();
     switch (ReadKeyCode()) {
       case KeyEnter:
-        if (ReadFigureRetrying(Selection.n, CurrentListPos, CurrentFigure)) return Close(true);
+        if (ReadFigureRetrying(Selection.n, CurrentListPos, CurrentFigure) &&
+            FigureFitsList(CurrentFigure))
+          return Close(true);
         break;
       case KeyEsc:
         return Close(false);

@@ -366,3 +366,27 @@ TEST(Passwords, FieldOfNeitherFormNeverMatches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Passwords, AnEmptyTypedTextMatchesNoField) {
+  PlayerRecord record{};
+  record.name.Set("Вася"_866);
+  EXPECT_FALSE(PasswordMatches("", record));  // a field never written: length 0
+  SetTypedPassword(record, "abc");
+  EXPECT_FALSE(PasswordMatches("", record));
+  EXPECT_TRUE(PasswordMatches("abc", record));
+}
+
+TEST(Passwords, TypedTextIsWipedFromItsBuffer) {
+  std::string typed = "0123456789";
+  const char* buffer = typed.data();
+  const size_t capacity = typed.capacity();
+  typed.resize(3);  // an edit shortened it: the old characters are still there
+  WipeTypedText(typed);
+  EXPECT_TRUE(typed.empty());
+  EXPECT_EQ(typed.data(), buffer);
+  for (size_t i = 0; i < capacity; ++i) EXPECT_EQ(buffer[i], 0) << i;
+}
+
+}  // namespace

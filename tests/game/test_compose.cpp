@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "db/database.h"
 #include "db/figures.h"
@@ -215,13 +216,16 @@ TEST_F(ComposeTest, DuplicateSearchWithAFailedRead) {
   }
 }
 
-// The database refuses an append to a figure file it cannot use or to a full list: the
-// question shows why, and nothing is stored or flagged.
+// The database refuses an append to a figure file it cannot use, and a full list takes
+// no more: the question (or, for a full list, a message with only «Отмена», since a
+// retry could never succeed) shows why, and nothing is stored or flagged.
 TEST_F(ComposeTest, AppendRefusedByTheDatabase) {
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
-  } cases[] = {{"damaged header", {}}, {"full list", {}}};
+    Keys answers;
+  } cases[] = {{"damaged header", {}, {KeyEnter, KeyEsc}},  // "Повтор" once, then "Отмена"
+               {"full list", {}, {KeyEnter}}};
   cases[0].file = Concat(Bytes(DbHeader, 30), {0, 0});
   cases[0].file[3] ^= 0xFF;
   FigureRecord filler{};
@@ -240,8 +244,11 @@ TEST_F(ComposeTest, AppendRefusedByTheDatabase) {
     const std::string shot = dir.File("refused.png");
     HeadlessQueueKeys(Corner + LeaveAndStore);
     HeadlessQueueShot(shot, "test");
-    HeadlessQueueKeys({KeyEnter, KeyEsc});  // "Повтор" once, then "Отмена"
+    HeadlessQueueKeys(c.answers);
     GameScreen(Compose);
+    std::filesystem::copy_file(
+        shot, std::string("refused-") + (c.answers.size() == 1 ? "full" : "damaged") + ".png",
+        std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(HeadlessQueuedItems(), 0u);
     HeadlessClearKeys();
     EXPECT_TRUE(Grey(shot));

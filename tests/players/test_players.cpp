@@ -91,8 +91,8 @@ TEST_F(PlayersScreenTest, EscOnTheListLeavesWithoutLogin) {
 TEST_F(PlayersScreenTest, RegisteringANewPlayerLogsInWithoutWritingTheFile) {
   std::vector<uint8_t> file = PlayersFile();
   // An empty table shows only the new-player row, which has the focus.
-  ASSERT_TRUE(Run(Keys() << KeyEnter << "Анна" << KeyTab << "тайна1" << KeyTab << "тайна1"
-                         << KeyEnter));
+  ASSERT_TRUE(
+      Run(Keys() << KeyEnter << "Анна" << KeyTab << "тайна1" << KeyTab << "тайна1" << KeyEnter));
   EXPECT_EQ(CurrentPlayer.name.Str(), Utf8ToCp866("Анна"));
   EXPECT_EQ(+CurrentPlayer.iq, 0);
   EXPECT_EQ(+CurrentPlayer.lastSeen, PackLastSeen(2026, 12, 22, 10, 0));
@@ -191,7 +191,8 @@ TEST_F(PlayersScreenTest, RegisteringAnExistingNameLogsThatPlayerInWithItsPasswo
 TEST_F(PlayersScreenTest, RegisteringAnExistingNameWithAnotherPasswordIsRefused) {
   AddPlayer("Иван", "ключ", 77, 9);
   HeadlessQueueKeys((Keys() << KeyShiftTab << KeyEnter << "Иван" << KeyTab << "замок" << KeyTab
-                             << "замок" << KeyEnter).list);
+                            << "замок" << KeyEnter)
+                        .list);
   HeadlessQueueShot(dir.File("wrong.png"), "wrong password");
   EXPECT_FALSE(Run(Keys() << KeyEnter << KeyEsc << KeyEsc));
   ExpectMessageShown(dir.File("wrong.png"), WrongPasswordBox);
@@ -218,6 +219,62 @@ TEST_F(PlayersScreenTest, RowsFollowTheUsedSlotsWithTheirSlotNumbers) {
   int faceLeft = 10 + 46, firstTop = 10 + 46, secondTop = 10 + 78;
   EXPECT_EQ(px(faceLeft - 3, firstTop + 8), 0) << "outline of the first row's button";
   EXPECT_EQ(px(faceLeft - 3, secondTop + 8), 0) << "outline of the second row's button";
+}
+
+}  // namespace
+
+namespace {
+
+// The record of a new player holds the digest from the start; the typed text is nowhere
+// in it.
+TEST_F(PlayersScreenTest, RegistrationHoldsTheDigestNotTheTypedText) {
+  ASSERT_TRUE(
+      Run(Keys() << KeyEnter << "Анна" << KeyTab << "тайна1" << KeyTab << "тайна1" << KeyEnter));
+  EXPECT_EQ(CurrentPlayer.password[0], 0xFF);
+  const std::string typed = Utf8ToCp866("тайна1");
+  const std::string bytes(reinterpret_cast<const char*>(&CurrentPlayer), sizeof CurrentPlayer);
+  EXPECT_EQ(bytes.find(typed), std::string::npos);
+  EXPECT_TRUE(PasswordMatches(typed, CurrentPlayer));
+}
+
+// A slot whose entry reached the file but whose tail did not (a save cut short) has an
+// empty password field: an empty password must not open it. An entry whose name length
+// no program wrote is not offered at all: Enter on the first row registers instead.
+TEST_F(PlayersScreenTest, EmptyPasswordAndDamagedEntriesNeverLogIn) {
+  struct Case {
+    const char* what;
+    uint8_t nameLength;
+    Keys keys;
+    bool login;
+    const char* player;  // who is logged in afterwards
+  };
+  const Case cases[] = {
+      {"empty password field", 4,
+       Keys() << KeyEnter << KeyEnter << KeyEnter << KeyTab << KeyTab << KeyEnter << KeyEsc, false,
+       "before"},
+      {"name length 13", 13,
+       Keys() << KeyEnter << "Петя" << KeyTab << "пароль" << KeyTab << "пароль" << KeyEnter, true,
+       "Петя"},
+      {"name length 255", 255,
+       Keys() << KeyEnter << "Петя" << KeyTab << "пароль" << KeyTab << "пароль" << KeyEnter, true,
+       "Петя"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> file = ReadFileBytes(dir.File("PLAYERS.KDB"));
+    std::fill(file.begin() + 30, file.end(), 0);
+    const std::string name = Utf8ToCp866("ВасяВасяВасяВася");
+    file[30] = c.nameLength;
+    std::copy(name.begin(), name.begin() + 12, file.begin() + 31);
+    ASSERT_TRUE(WriteFileBytes(dir.File("PLAYERS.KDB"), file));
+    OpenDatabase();
+    ASSERT_EQ(DbError, 0);
+    CurrentPlayer.name.Set("before");
+    EXPECT_EQ(Run(c.keys), c.login);
+    EXPECT_EQ(CurrentPlayer.name.Str(), Utf8ToCp866(c.player));
+    EXPECT_EQ(HeadlessQueuedItems(), 0u);
+    HeadlessClearKeys();
+  }
 }
 
 }  // namespace

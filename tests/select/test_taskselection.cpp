@@ -685,6 +685,30 @@ TEST_F(TaskSelectionTest, BumpStaysOutForThreeFramesWhenNoKeyWaits) {
   for (const FrameState& f : frames)
     if (scrolls.empty() || f.scroll != 0 || scrolls.back() != 0) scrolls.push_back(f.scroll);
   EXPECT_EQ(scrolls, (std::vector<int>{2, 2, 2, 0, -2, -2, -2, 0}));
+
+// A record of PIC04 that names twelve pieces would, once solved, write its results into
+// PIC12: it is not offered, and the figures around it are.
+TEST_F(TaskSelectionTest, RecordOfAnotherPieceCountIsNotOffered) {
+  MakeDatabase({{4, 3}});
+  OpenDatabase();
+  FigureRecord damaged;
+  ReadFigure(4, 1, damaged);
+  damaged.pieceCount = 12;
+  WriteFigure(4, 1, damaged);
+  ASSERT_EQ(DbError, 0);
+  OpenScreen(4);
+  int cells[3] = {};
+  for (int k = 0; k < 3; ++k)
+    for (int c = 0; c < 24; ++c)
+      for (int r = 0; r < 20; ++r) cells[k] += StripCell(24 * k + c, r);
+  CloseScreen();
+  EXPECT_EQ(cells[0], 20);
+  EXPECT_EQ(cells[1], 0);
+  EXPECT_EQ(cells[2], 20);
+  // Enter on it does nothing; on the next figure it starts the game.
+  EXPECT_TRUE(RunSelection({KeyRight, KeyEnter, KeyRight, KeyEnter}));
+  EXPECT_EQ(CurrentListPos, 2);
+  EXPECT_EQ(CurrentFigure.pieceCount, 4);
 }
 
 }  // namespace
