@@ -685,6 +685,11 @@ TEST_F(TaskSelectionTest, BumpStaysOutForThreeFramesWhenNoKeyWaits) {
   for (const FrameState& f : frames)
     if (scrolls.empty() || f.scroll != 0 || scrolls.back() != 0) scrolls.push_back(f.scroll);
   EXPECT_EQ(scrolls, (std::vector<int>{2, 2, 2, 0, -2, -2, -2, 0}));
+}
+
+}  // namespace
+
+namespace {
 
 // A record of PIC04 that names twelve pieces would, once solved, write its results into
 // PIC12: it is not offered, and the figures around it are.
