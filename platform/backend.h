@@ -5,13 +5,17 @@
 
 #include <cstdint>
 
+#include "platform/video.h"
+
 // Opens the display for InitGraph; false when there is none.
 bool BackendOpenDisplay();
 // Back to text mode: the display goes away.
 void BackendCloseDisplay();
 
-// Shows video memory through the current palette.
-void BackendShowScreen();
+// Shows video memory through the current palette. `changed` holds every pixel that
+// differs from the last showing (the whole screen for the first one); the colours may
+// have changed as well, and then the whole screen has to be shown again.
+void BackendShowScreen(const ScreenRect& changed);
 
 // Monotonic time in microseconds (virtual under the headless back end).
 int64_t BackendNow();

@@ -1,22 +1,69 @@
 #include "platform/frame.h"
 
+#include <initializer_list>
+
 #include "platform/backend.h"
 #include "platform/present.h"
 #include "platform/video.h"
 
 namespace {
 
-VideoSnapshot Shown;
-bool ShownValid = false;
-int64_t LastShowTime = 0;
-// The screen as the previous key test saw it, and whether it had changed since then:
-// a loop whose key tests find the screen as it was is idle, shown or not.
-VideoSnapshot Polled;
-bool PolledValid = false;
-bool ChangedAtPoll = true;
-// The frame in which the last WaitRetrace ended: the first key test after it is not
-// slowed down, so a program pacing itself by WaitRetrace keeps one step per frame.
-int64_t PacedFrame = -1;
+// What the display and the key tests last saw, and where the drawing routines have
+// written since: only those rectangles are compared with what was seen, so finding the
+// screen unchanged costs a look at the few pixels drawn, not at the whole screen.
+struct Seen {
+  VideoSnapshot video;  // video memory and palette as seen
+  bool valid = false;   // false: nothing seen yet, everything counts as changed
+  ScreenRect written;   // pixels written since
+  bool paletteWritten = false;
+};
+
+struct Presentation {
+  Seen shown;   // by the display
+  Seen polled;  // by the previous key test: a loop whose key tests find the screen as it
+                // was is idle, shown or not
+  int64_t lastShowTime = 0;
+  bool changedAtPoll = true;
+  // The frame in which the last WaitRetrace ended: the first key test after it is not
+  // slowed down, so a program pacing itself by WaitRetrace keeps one step per frame.
+  int64_t pacedFrame = -1;
+};
+
+Presentation P;
+
+// Hands what the drawing routines reported to both observers.
+void Collect() {
+  VideoChanges c = TakeVideoChanges();
+  if (c.pixels.Empty() && !c.palette) return;
+  for (Seen* s : {&P.shown, &P.polled}) {
+    s->written.Add(c.pixels);
+    s->paletteWritten |= c.palette;
+  }
+}
+
+// What differs from what s saw; brings s up to date. True when anything did.
+bool Catch(Seen& s, ScreenRect& pixels) {
+  bool palette;
+  if (!s.valid) {
+    pixels = WholeScreen;
+    palette = true;
+    SnapshotVideo(s.video);
+    s.valid = true;
+  } else {
+    pixels = DifferingRect(s.video, s.written);
+    palette = s.paletteWritten && PaletteDiffers(s.video);
+    SnapshotRect(s.video, pixels);
+    if (palette) SnapshotPalette(s.video);
+  }
+  s.written = ScreenRect{};
+  s.paletteWritten = false;
+  return palette || !pixels.Empty();
+}
+
+void Show(const ScreenRect& pixels) {
+  BackendShowScreen(pixels);
+  P.lastShowTime = BackendNow();
+}
 
 }  // namespace
 
@@ -25,39 +72,43 @@ int64_t FrameIndex(int64_t t) { return t * 60 / 1000000; }
 int64_t NextFrameStart(int64_t t) { return ((FrameIndex(t) + 1) * 1000000 + 59) / 60; }
 
 void ShowScreen() {
-  BackendShowScreen();
-  SnapshotVideo(Shown);
-  ShownValid = true;
-  LastShowTime = BackendNow();
+  Collect();
+  ScreenRect pixels;
+  Catch(P.shown, pixels);
+  Show(WholeScreen);
 }
 
-bool ScreenChangedSinceShown() { return !ShownValid || VideoDiffers(Shown); }
+bool ScreenChangedSinceShown() {
+  Collect();
+  return !P.shown.valid || (P.shown.paletteWritten && PaletteDiffers(P.shown.video)) ||
+         !DifferingRect(P.shown.video, P.shown.written).Empty();
+}
 
 void ShowScreenIfChanged() {
-  if (ScreenChangedSinceShown()) ShowScreen();
+  Collect();
+  ScreenRect pixels;
+  if (Catch(P.shown, pixels)) Show(pixels);
 }
 
 void ForgetShownScreen() {
-  ShownValid = false;
-  PolledValid = false;
-  PacedFrame = -1;
+  P.shown.valid = false;
+  P.polled.valid = false;
+  P.pacedFrame = -1;
 }
 
 void PresentWhilePolling() {
-  ChangedAtPoll = !PolledValid || VideoDiffers(Polled);
-  if (ChangedAtPoll) {
-    SnapshotVideo(Polled);
-    PolledValid = true;
-  }
-  bool due = !ShownValid || FrameIndex(BackendNow()) > FrameIndex(LastShowTime);
-  if (due && ScreenChangedSinceShown()) ShowScreen();
+  Collect();
+  ScreenRect pixels;
+  P.changedAtPoll = Catch(P.polled, pixels);
+  bool due = !P.shown.valid || FrameIndex(BackendNow()) > FrameIndex(P.lastShowTime);
+  if (due) ShowScreenIfChanged();
 }
 
 bool IdleWhilePolling() {
   int64_t now = BackendNow();
-  bool paced = FrameIndex(now) == PacedFrame;
-  PacedFrame = -1;
-  if (ChangedAtPoll || paced) return false;
+  bool paced = FrameIndex(now) == P.pacedFrame;
+  P.pacedFrame = -1;
+  if (P.changedAtPoll || paced) return false;
   BackendWaitInput(NextFrameStart(now));
   return true;
 }
@@ -65,5 +116,5 @@ bool IdleWhilePolling() {
 void WaitRetrace() {
   ShowScreenIfChanged();
   BackendWaitUntil(NextFrameStart(BackendNow()));
-  PacedFrame = FrameIndex(BackendNow());
+  P.pacedFrame = FrameIndex(BackendNow());
 }

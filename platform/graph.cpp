@@ -46,6 +46,13 @@ bool Inside(const Limits& l, int x, int y) {
   return x >= l.x1 && x <= l.x2 && y >= l.y1 && y <= l.y2;
 }
 
+// Reports the box of a drawing to the display, cut to the limits.
+void MarkWithin(const Limits& l, int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  MarkScreenChanged(std::max(x1, l.x1), std::max(y1, l.y1), std::min(x2, l.x2), std::min(y2, l.y2));
+}
+
 // One pixel of a line or rectangle, in absolute coordinates, in the current write mode.
 void Plot(const Limits& l, int x, int y) {
   if (!Inside(l, x, y)) return;
@@ -57,6 +64,7 @@ void Plot(const Limits& l, int x, int y) {
 // Bresenham over the whole line, each pixel tested against the limits, so a clipped
 // line covers exactly the pixels of the unclipped one.
 void PlotLine(const Limits& l, int x1, int y1, int x2, int y2) {
+  MarkWithin(l, x1, y1, x2, y2);
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -81,11 +89,35 @@ void FillAbsolute(const Limits& l, int x1, int y1, int x2, int y2, uint8_t colou
   x2 = std::min(x2, l.x2);
   y2 = std::min(y2, l.y2);
   if (x1 > x2 || y1 > y2) return;
+  MarkScreenChanged(x1, y1, x2, y2);
   for (int y = y1; y <= y2; ++y) std::memset(&ScreenPixel(x1, y), colour, size_t(x2 - x1 + 1));
 }
 
 void Order(int& a, int& b) {
   if (a > b) std::swap(a, b);
+}
+
+// count pixels of a block row, from column `from` on, packed two to a byte (left in the
+// high nibble); the bytes of the row outside them are 0.
+void PackRow(const uint8_t* pixels, int from, int count, int rowBytes, uint8_t* row) {
+  std::memset(row, 0, size_t(rowBytes));
+  int c = from, end = from + count;
+  const uint8_t* p = pixels;
+  if (c & 1) row[c++ / 2] = *p++ & 15;
+  for (; c + 1 < end; c += 2, p += 2) row[c / 2] = uint8_t((p[0] & 15) << 4 | (p[1] & 15));
+  if (c < end) row[c / 2] = uint8_t((*p & 15) << 4);
+}
+
+// count pixels of a packed block row, from column `from` on, one to a byte.
+void UnpackRow(const uint8_t* row, int from, int count, uint8_t* out) {
+  int c = from, end = from + count;
+  if (c & 1) *out++ = row[c++ / 2] & 15;
+  for (; c + 1 < end; c += 2) {
+    const uint8_t b = row[c / 2];
+    *out++ = b >> 4;
+    *out++ = b & 15;
+  }
+  if (c < end) *out = row[c / 2] >> 4;
 }
 
 uint32_t BlockSize(int width, int height) {
@@ -163,6 +195,7 @@ void Rectangle(int x1, int y1, int x2, int y2) {
   Limits l = DrawLimits();
   int ox = State.view.x1, oy = State.view.y1;
   x1 += ox, x2 += ox, y1 += oy, y2 += oy;
+  MarkWithin(l, x1, y1, x2, y2);
   for (int x = x1; x <= x2; ++x) Plot(l, x, y1);
   if (y2 != y1)
     for (int x = x1; x <= x2; ++x) Plot(l, x, y2);
@@ -180,7 +213,9 @@ void Line(int x1, int y1, int x2, int y2) {
 void PutPixel(int x, int y, int colour) {
   x += State.view.x1;
   y += State.view.y1;
-  if (Inside(DrawLimits(), x, y)) ScreenPixel(x, y) = uint8_t(colour & 15);
+  if (!Inside(DrawLimits(), x, y)) return;
+  ScreenPixel(x, y) = uint8_t(colour & 15);
+  MarkScreenChanged(x, y, x, y);
 }
 
 int GetPixel(int x, int y) {
@@ -206,16 +241,15 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
   uint8_t* row = out + 4;
   int rowBytes = (width + 1) / 2;
   int ax = x1 + State.view.x1, ay = y1 + State.view.y1;
+  // The columns of the block that are on the screen.
+  int c0 = std::max(0, -ax), c1 = std::min(width - 1, ScreenWidth - 1 - ax);
   for (int r = 0; r < height; ++r, row += rowBytes) {
-    std::memset(row, 0, size_t(rowBytes));
     int y = ay + r;
-    if (y < 0 || y >= ScreenHeight) continue;
-    for (int c = 0; c < width; ++c) {
-      int x = ax + c;
-      if (x < 0 || x >= ScreenWidth) continue;
-      uint8_t p = ScreenPixel(x, y) & 15;
-      row[c / 2] |= (c & 1) ? p : uint8_t(p << 4);
+    if (y < 0 || y >= ScreenHeight || c0 > c1) {
+      std::memset(row, 0, size_t(rowBytes));
+      continue;
     }
+    PackRow(&ScreenPixel(ax + c0, y), c0, c1 - c0 + 1, rowBytes, row);
   }
 }
 
@@ -226,31 +260,33 @@ void PutImage(int x, int y, const void* buffer, int op) {
   int rowBytes = (width + 1) / 2;
   Limits l = DrawLimits();
   int ax = x + State.view.x1, ay = y + State.view.y1;
-  for (int r = 0; r < height; ++r, row += rowBytes) {
-    int py = ay + r;
-    if (py < l.y1 || py > l.y2) continue;
-    for (int c = 0; c < width; ++c) {
-      int px = ax + c;
-      if (px < l.x1 || px > l.x2) continue;
-      uint8_t v = (c & 1) ? row[c / 2] & 15 : row[c / 2] >> 4;
-      uint8_t& p = ScreenPixel(px, py);
-      switch (op) {
-        case XorPut:
-          p = (p ^ v) & 15;
-          break;
-        case OrPut:
-          p = (p | v) & 15;
-          break;
-        case AndPut:
-          p = p & v;
-          break;
-        case NotPut:
-          p = ~v & 15;
-          break;
-        default:
-          p = v;
-          break;
-      }
+  int c0 = std::max(0, l.x1 - ax), c1 = std::min(width - 1, l.x2 - ax);
+  int r0 = std::max(0, l.y1 - ay), r1 = std::min(height - 1, l.y2 - ay);
+  if (c0 > c1 || r0 > r1) return;
+  MarkScreenChanged(ax + c0, ay + r0, ax + c1, ay + r1);
+  const int count = c1 - c0 + 1;
+  uint8_t values[ScreenWidth];
+  row += size_t(r0) * size_t(rowBytes);
+  for (int r = r0; r <= r1; ++r, row += rowBytes) {
+    uint8_t* p = &ScreenPixel(ax + c0, ay + r);
+    if (op == CopyPut || op < XorPut || op > NotPut) {
+      UnpackRow(row, c0, count, p);
+      continue;
+    }
+    UnpackRow(row, c0, count, values);
+    switch (op) {
+      case XorPut:
+        for (int c = 0; c < count; ++c) p[c] = (p[c] ^ values[c]) & 15;
+        break;
+      case OrPut:
+        for (int c = 0; c < count; ++c) p[c] = (p[c] | values[c]) & 15;
+        break;
+      case AndPut:
+        for (int c = 0; c < count; ++c) p[c] = p[c] & values[c];
+        break;
+      default:  // NotPut
+        for (int c = 0; c < count; ++c) p[c] = ~values[c] & 15;
+        break;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/video.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -7,6 +8,9 @@ namespace {
 uint8_t Pixels[ScreenWidth * ScreenHeight];
 uint8_t PaletteRegisters[16];
 uint8_t Dac[256][3];
+// Written since the changes were last taken.
+ScreenRect Written;
+bool PaletteWritten = false;
 
 // The VGA's 256-colour table from entry 32 on: nine rings of 24 hues (three intensities,
 // each in three saturations), then 8 black entries.
@@ -43,6 +47,29 @@ uint8_t Scale(uint8_t v) { return uint8_t((v * 255 + 31) / 63); }
 
 uint8_t* VideoMemory() { return Pixels; }
 
+void ScreenRect::Add(const ScreenRect& r) {
+  x1 = std::min(x1, r.x1);
+  y1 = std::min(y1, r.y1);
+  x2 = std::max(x2, r.x2);
+  y2 = std::max(y2, r.y2);
+}
+
+void MarkScreenChanged(int x1, int y1, int x2, int y2) {
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, ScreenWidth - 1);
+  y2 = std::min(y2, ScreenHeight - 1);
+  if (x1 > x2 || y1 > y2) return;
+  Written.Add(ScreenRect{x1, y1, x2, y2});
+}
+
+VideoChanges TakeVideoChanges() {
+  VideoChanges c{Written, PaletteWritten};
+  Written = ScreenRect{};
+  PaletteWritten = false;
+  return c;
+}
+
 uint8_t ReadPaletteRegister(int colour) { return PaletteRegisters[colour & 15]; }
 
 void ReadDacRegister(int dacRegister, uint8_t& red, uint8_t& green, uint8_t& blue) {
@@ -55,6 +82,7 @@ void ReadDacRegister(int dacRegister, uint8_t& red, uint8_t& green, uint8_t& blu
 // The registers hold 6 bits, as the hardware does.
 void WritePaletteRegister(int colour, uint8_t dacRegister) {
   PaletteRegisters[colour & 15] = dacRegister & 63;
+  PaletteWritten = true;
 }
 
 void WriteDacRegister(int dacRegister, uint8_t red, uint8_t green, uint8_t blue) {
@@ -62,6 +90,7 @@ void WriteDacRegister(int dacRegister, uint8_t red, uint8_t green, uint8_t blue)
   e[0] = red & 63;
   e[1] = green & 63;
   e[2] = blue & 63;
+  PaletteWritten = true;
 }
 
 void ResetVideo() {
@@ -69,6 +98,8 @@ void ResetVideo() {
   for (int i = 0; i < 16; ++i) PaletteRegisters[i] = uint8_t(i < 8 ? i : 48 + i);
   PaletteRegisters[6] = 20;
   LoadDefaultDac();
+  Written = WholeScreen;
+  PaletteWritten = true;
 }
 
 void CurrentColours(uint32_t* colours) {
@@ -95,4 +126,52 @@ bool VideoDiffers(const VideoSnapshot& snapshot) {
   return std::memcmp(snapshot.paletteRegisters, PaletteRegisters, sizeof PaletteRegisters) != 0 ||
          std::memcmp(snapshot.dac, Dac, sizeof Dac) != 0 ||
          std::memcmp(snapshot.pixels, Pixels, sizeof Pixels) != 0;
+}
+
+bool PaletteDiffers(const VideoSnapshot& snapshot) {
+  return std::memcmp(snapshot.paletteRegisters, PaletteRegisters, sizeof PaletteRegisters) != 0 ||
+         std::memcmp(snapshot.dac, Dac, sizeof Dac) != 0;
+}
+
+ScreenRect DifferingRect(const VideoSnapshot& snapshot, const ScreenRect& where) {
+  ScreenRect r = where;
+  r.x1 = std::max(r.x1, 0), r.y1 = std::max(r.y1, 0);
+  r.x2 = std::min(r.x2, ScreenWidth - 1), r.y2 = std::min(r.y2, ScreenHeight - 1);
+  if (r.Empty()) return ScreenRect{};
+  const size_t width = size_t(r.x2 - r.x1 + 1);
+  auto rowDiffers = [&](int y) {
+    const size_t at = size_t(y) * ScreenWidth + size_t(r.x1);
+    return std::memcmp(snapshot.pixels + at, Pixels + at, width) != 0;
+  };
+  // Rows first, from both ends, then the columns within the rows left.
+  while (r.y1 <= r.y2 && !rowDiffers(r.y1)) ++r.y1;
+  if (r.y1 > r.y2) return ScreenRect{};
+  while (!rowDiffers(r.y2)) --r.y2;
+  int left = r.x2, right = r.x1;
+  for (int y = r.y1; y <= r.y2; ++y) {
+    const uint8_t* a = snapshot.pixels + y * ScreenWidth;
+    const uint8_t* b = Pixels + y * ScreenWidth;
+    int x = r.x1;
+    while (x < left && a[x] == b[x]) ++x;
+    left = std::min(left, x);
+    x = r.x2;
+    while (x > right && a[x] == b[x]) --x;
+    right = std::max(right, x);
+  }
+  r.x1 = left, r.x2 = right;
+  return r;
+}
+
+void SnapshotRect(VideoSnapshot& snapshot, const ScreenRect& where) {
+  if (where.Empty()) return;
+  const size_t width = size_t(where.x2 - where.x1 + 1);
+  for (int y = where.y1; y <= where.y2; ++y) {
+    const size_t at = size_t(y) * ScreenWidth + size_t(where.x1);
+    std::memcpy(snapshot.pixels + at, Pixels + at, width);
+  }
+}
+
+void SnapshotPalette(VideoSnapshot& snapshot) {
+  std::memcpy(snapshot.paletteRegisters, PaletteRegisters, sizeof PaletteRegisters);
+  std::memcpy(snapshot.dac, Dac, sizeof Dac);
 }

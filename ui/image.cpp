@@ -100,6 +100,7 @@ void BlitImage4(int16_t x, int16_t y, const Image4* picture, uint8_t keyColour,
   const int X = x + OriginX, Y = y + OriginY;
   const uint8_t* src = picture + 4;
   uint8_t* dst = VideoMemory() + Y * ScreenWidth + X;
+  MarkScreenChanged(X, Y, X + width - 1, Y + height - 1);
 
   // A transform only recolours, so a table of its 16 answers gives the same pixels as a
   // call per pixel; the table of the last transform is kept for the many small cells.
@@ -137,6 +138,7 @@ void CopyScreenBlock(uint16_t srcX, uint16_t srcY, uint16_t width, uint16_t heig
   if (bytes == 0 || height == 0) return;
   uint8_t* screen = VideoMemory();
   const int sx = (srcX / 8) * 8, dx = (dstX / 8) * 8;
+  MarkScreenChanged(dx, dstY, dx + bytes - 1, dstY + height - 1);
   // Rows in the order that never reads a row already overwritten; memmove takes care of
   // the overlap within a row.
   const bool downward = srcY > dstY;

@@ -34,6 +34,7 @@ void Pass(int x, int y, std::string_view text, FontTable font, uint8_t colour, b
   const int height = GlyphHeight;
   const uint8_t invert = glyphBit ? 0x00 : 0xFF;
   uint8_t* screen = VideoMemory();
+  MarkScreenChanged(x, y, x + 8 * int(text.size()) - 1, y + height - 1);
   const bool onScreen =
       x >= 0 && y >= 0 && x + 8 * int(text.size()) <= ScreenWidth && y + height <= ScreenHeight;
   if (onScreen) {
@@ -74,6 +75,7 @@ bool OpaquePass(int x, int y, std::string_view text, FontTable font, uint8_t fg,
   const int height = GlyphHeight;
   if (x < 0 || y < 0 || x + 8 * int(text.size()) > ScreenWidth || y + height > ScreenHeight)
     return false;
+  MarkScreenChanged(x, y, x + 8 * int(text.size()) - 1, y + height - 1);
   const uint64_t fgs = fg * 0x0101010101010101ull, bgs = bg * 0x0101010101010101ull;
   uint8_t* screen = VideoMemory();
   for (size_t k = 0; k < text.size(); ++k) {

@@ -184,7 +184,7 @@ bool BackendOpenDisplay() {
 
 void BackendCloseDisplay() { S().graphicsOn = false; }
 
-void BackendShowScreen() { ++S().shows; }
+void BackendShowScreen(const ScreenRect&) { ++S().shows; }
 
 int64_t BackendNow() { return S().now; }
 

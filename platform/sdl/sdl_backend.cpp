@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
+#include "platform/present.h"
+#include "platform/scale.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_name.h"
@@ -21,12 +23,15 @@ namespace {
 
 // The window's own surface is drawn directly, and only the part of the screen that
 // changed since the last showing is scaled into it and sent to the display: a blinking
-// clock then costs a few hundred pixels, not the whole window.
+// clock then costs a few hundred pixels, not the whole window. Which part changed the
+// drawing routines have reported (platform/frame), so nothing here compares the screen.
 struct Display {
   SDL_Window* window = nullptr;
-  uint8_t shown[ScreenWidth * ScreenHeight] = {};  // colour indices last shown
-  uint32_t shownColours[16] = {};                  // and the colours they had
-  bool everything = true;                          // the next showing draws it all
+  uint32_t shownColours[16] = {};  // the colours last shown
+  bool everything = true;          // the next showing draws it all
+  // The display frame in which window events were last taken from the X server: key
+  // tests in the same frame take none, so a loop polling keys looks once a frame.
+  int64_t pumpedFrame = -1;
 };
 
 Display& D() {
@@ -43,8 +48,8 @@ int InitialScale() {
   return std::clamp(scale, 1, 2);
 }
 
-// Shows the screen: the rectangle of pixels whose colour changed, or all of it.
-void Show(bool everything) {
+// Shows the rectangle of the screen given, or all of it when the colours changed.
+void Show(ScreenRect rect, bool everything) {
   Display& d = D();
   SDL_Surface* surface = SDL_GetWindowSurface(d.window);
   if (!surface || surface->format->BytesPerPixel != 4) return;
@@ -54,51 +59,26 @@ void Show(bool everything) {
     mapped[i] = SDL_MapRGB(surface->format, uint8_t(colours[i] >> 16), uint8_t(colours[i] >> 8),
                            uint8_t(colours[i]));
   everything |= d.everything || std::memcmp(colours, d.shownColours, sizeof colours) != 0;
-  const uint8_t* now = VideoMemory();
-
-  int x0 = 0, y0 = 0, x1 = ScreenWidth - 1, y1 = ScreenHeight - 1;
-  if (!everything) {
-    // rows first, then the columns within them
-    while (y0 < ScreenHeight &&
-           std::memcmp(now + y0 * ScreenWidth, d.shown + y0 * ScreenWidth, ScreenWidth) == 0)
-      ++y0;
-    if (y0 == ScreenHeight) return;
-    while (std::memcmp(now + y1 * ScreenWidth, d.shown + y1 * ScreenWidth, ScreenWidth) == 0) --y1;
-    x0 = ScreenWidth - 1, x1 = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = 0; x < ScreenWidth; ++x)
-        if (now[y * ScreenWidth + x] != d.shown[y * ScreenWidth + x]) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-        }
-  }
+  if (everything) rect = WholeScreen;
+  if (rect.Empty()) return;
 
   int scale = std::max(1, std::min(surface->w / ScreenWidth, surface->h / ScreenHeight));
   int left = (surface->w - ScreenWidth * scale) / 2, top = (surface->h - ScreenHeight * scale) / 2;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  for (int y = y0; y <= y1; ++y) {
-    const uint8_t* src = now + y * ScreenWidth;
-    for (int k = 0; k < scale; ++k) {
-      auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                              (top + y * scale + k) * surface->pitch) +
-                  left + x0 * scale;
-      for (int x = x0; x <= x1; ++x)
-        for (int j = 0; j < scale; ++j) *out++ = mapped[src[x] & 15];
-    }
-  }
+  ScaleRect(VideoMemory(), mapped, rect, scale, static_cast<uint8_t*>(surface->pixels),
+            surface->pitch, left, top);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  for (int y = y0; y <= y1; ++y)
-    std::memcpy(d.shown + y * ScreenWidth + x0, now + y * ScreenWidth + x0, size_t(x1 - x0 + 1));
   std::memcpy(d.shownColours, colours, sizeof colours);
   d.everything = false;
 
-  SDL_Rect rect{left + x0 * scale, top + y0 * scale, (x1 - x0 + 1) * scale, (y1 - y0 + 1) * scale};
-  if (everything) rect = SDL_Rect{0, 0, surface->w, surface->h};
-  SDL_UpdateWindowSurfaceRects(d.window, &rect, 1);
+  SDL_Rect area{left + rect.x1 * scale, top + rect.y1 * scale, (rect.x2 - rect.x1 + 1) * scale,
+                (rect.y2 - rect.y1 + 1) * scale};
+  if (everything) area = SDL_Rect{0, 0, surface->w, surface->h};
+  SDL_UpdateWindowSurfaceRects(d.window, &area, 1);
 }
 
-void Redraw() { Show(true); }
+void Redraw() { Show(ScreenRect{}, true); }
 
 // The icon that task bars and window lists show, from the program's own pictures.
 void SetIcon(SDL_Window* window) {
@@ -156,12 +136,26 @@ void HandleEvent(const SDL_Event& e) {
   }
 }
 
-void PollEvents() {
+// Takes the window events that SDL has already queued, without asking the X server.
+void HandleQueuedEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) HandleEvent(e);
 }
 
-// Waits for one event or until deadline; the caller loops.
+// Asks the X server for events at most once a display frame; a key that comes meanwhile
+// is taken at the next frame, or at once by any wait.
+void PollEvents() {
+  Display& d = D();
+  const int64_t frame = FrameIndex(BackendNow());
+  if (frame == d.pumpedFrame) return;
+  SDL_PumpEvents();
+  d.pumpedFrame = frame;
+  HandleQueuedEvents();
+}
+
+// Waits for an event or until deadline; the caller loops. SDL asks the X server for
+// events as the wait begins and then sleeps on its connection, so whatever arrives before
+// the deadline ends the wait, and one that ran to its end leaves nothing to ask for.
 void WaitEvent(int64_t deadline) {
   int timeout = -1;
   if (deadline != BackendForever) {
@@ -170,7 +164,10 @@ void WaitEvent(int64_t deadline) {
     timeout = int(std::min<int64_t>((left + 999) / 1000, 1000));
   }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, timeout)) HandleEvent(e);
+  const bool got = SDL_WaitEventTimeout(&e, timeout);
+  D().pumpedFrame = FrameIndex(BackendNow());
+  if (got) HandleEvent(e);
+  HandleQueuedEvents();
 }
 
 }  // namespace
@@ -214,8 +211,8 @@ void BackendCloseDisplay() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void BackendShowScreen() {
-  if (D().window) Show(false);
+void BackendShowScreen(const ScreenRect& changed) {
+  if (D().window) Show(changed, false);
 }
 
 int64_t BackendNow() {
@@ -232,7 +229,6 @@ void BackendWaitInput(int64_t deadline) {
   // Without a window no key can ever come.
   if (!D().window && deadline == BackendForever) EndProgram();
   for (;;) {
-    if (D().window) PollEvents();
     if (!KeyBufferEmpty() || BackendNow() >= deadline) return;
     if (D().window)
       WaitEvent(deadline);
@@ -243,7 +239,6 @@ void BackendWaitInput(int64_t deadline) {
 
 void BackendWaitUntil(int64_t deadline) {
   for (;;) {
-    if (D().window) PollEvents();
     if (BackendNow() >= deadline) return;
     if (D().window)
       WaitEvent(deadline);

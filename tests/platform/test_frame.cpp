@@ -30,7 +30,7 @@ TEST_F(Frames, SixtyRetracesAreOneSecondAndShowChangedFrames) {
   int64_t start = HeadlessNow();
   uint64_t frames = HeadlessFrameCount(), shows = HeadlessShowCount();
   for (int i = 0; i < 60; ++i) {
-    ScreenPixel(i, 0) = 3;
+    PutPixel(i, 0, 3);
     WaitRetrace();
   }
   EXPECT_EQ(HeadlessNow() - start, Second);
@@ -58,26 +58,26 @@ TEST_F(Frames, AnimationPacedByRetraceKeepsOneStepPerFrame) {
   WaitRetrace();
   int64_t start = HeadlessNow();
   for (int step = 0; step < 31 && !KeyWaiting(); ++step) {
-    ScreenPixel(step, 5) = 2;
+    PutPixel(step, 5, 2);
     WaitRetrace();
   }
   EXPECT_EQ(HeadlessNow() - start, (31 * Second + 59) / 60);
 }
 
 TEST_F(Frames, DrawingBetweenKeyTestsIsNotSlowedAndIsShownOncePerFrame) {
-  ScreenPixel(0, 9) = 4;
+  PutPixel(0, 9, 4);
   WaitRetrace();
   uint64_t shows = HeadlessShowCount();
   int64_t start = HeadlessNow();
   for (int i = 0; i < 200; ++i) {
-    ScreenPixel(i, 9) = 4;
+    PutPixel(i, 9, 4);
     ASSERT_FALSE(KeyWaiting());
   }
   EXPECT_EQ(HeadlessNow(), start) << "a changing screen never idles";
   // Shown once in the new frame that the retrace waited for, then not until the next.
   EXPECT_EQ(HeadlessShowCount(), shows + 1);
   HeadlessAdvanceClock(Second / 60 + 1);
-  ScreenPixel(300, 9) = 4;
+  PutPixel(300, 9, 4);
   EXPECT_FALSE(KeyWaiting());
   EXPECT_EQ(HeadlessShowCount(), shows + 2);
 }
@@ -85,10 +85,10 @@ TEST_F(Frames, DrawingBetweenKeyTestsIsNotSlowedAndIsShownOncePerFrame) {
 // A change made once and then left alone is shown at the next frame; the loop idles
 // meanwhile instead of spinning.
 TEST_F(Frames, ChangeLeftAloneIsShownAtTheNextFrameWhileTheLoopIdles) {
-  ScreenPixel(0, 2) = 1;
+  PutPixel(0, 2, 1);
   WaitRetrace();
   uint64_t shows = HeadlessShowCount();
-  ScreenPixel(7, 7) = 12;
+  PutPixel(7, 7, 12);
   int64_t start = HeadlessNow();
   int polls = 0;
   while (HeadlessShowCount() == shows) {
@@ -98,10 +98,35 @@ TEST_F(Frames, ChangeLeftAloneIsShownAtTheNextFrameWhileTheLoopIdles) {
   EXPECT_LE(HeadlessNow() - start, Second / 60 + 1);
 }
 
+// The composing loop draws its thumbnail again at every key test: drawing what is already
+// there is no change, so the loop still idles a frame per test.
+TEST_F(Frames, RedrawingTheSamePixelsIsNoChange) {
+  SetFillStyle(SolidFill, 6);
+  Bar(200, 100, 260, 150);
+  WaitRetrace();
+  KeyWaiting();
+  uint64_t shows = HeadlessShowCount();
+  int64_t start = HeadlessNow();
+  for (int i = 0; i < 30; ++i) {
+    Bar(200, 100, 260, 150);
+    ASSERT_FALSE(KeyWaiting());
+  }
+  EXPECT_GE(HeadlessNow() - start, 29 * Second / 60);
+  EXPECT_LE(HeadlessNow() - start, 31 * Second / 60);
+  EXPECT_EQ(HeadlessShowCount(), shows);
+  // A real change among the same pixels is shown and keeps the loop from idling once.
+  Bar(200, 100, 260, 150);
+  PutPixel(230, 120, 1);
+  int64_t before = HeadlessNow();
+  ASSERT_FALSE(KeyWaiting());
+  EXPECT_EQ(HeadlessNow(), before);
+  EXPECT_EQ(HeadlessShowCount(), shows + 1);
+}
+
 TEST_F(Frames, ReadKeyCodeShowsTheScreenFirst) {
   WaitRetrace();
   uint64_t shows = HeadlessShowCount();
-  ScreenPixel(1, 1) = 9;
+  PutPixel(1, 1, 9);
   HeadlessQueueKeys({KeyEnter});
   EXPECT_EQ(ReadKeyCode(), KeyEnter);
   EXPECT_EQ(HeadlessShowCount(), shows + 1);

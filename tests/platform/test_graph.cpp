@@ -238,6 +238,49 @@ TEST_F(Graph, PutImageClipsToAClippingViewport) {
   EXPECT_EQ(CountIn(100, 100, 104, 104, 12), 25);
 }
 
+// Blocks are saved and put back a row at a time; pixel by pixel is the reference, for
+// every operation, at odd and even columns, clipped on all sides.
+TEST_F(Graph, PutImageMatchesPixelByPixelForEveryOperation) {
+  FillNoise();
+  SetViewPort(0, 0, 639, 479, false);
+  const int bx = 201, by = 40, bw = 37, bh = 11;  // odd width, odd column
+  std::vector<uint8_t> block(ImageSize(0, 0, bw - 1, bh - 1));
+  GetImage(bx, by, bx + bw - 1, by + bh - 1, block.data());
+  for (int r = 0; r < bh; ++r)
+    for (int c = 0; c < bw; ++c) {
+      uint8_t b = block[4 + size_t(r * ((bw + 1) / 2) + c / 2)];
+      ASSERT_EQ(c & 1 ? b & 15 : b >> 4, ScreenPixel(bx + c, by + r)) << c << "," << r;
+    }
+  struct Case {
+    int op, vx1, vy1, vx2, vy2, x, y;
+  } cases[] = {
+      {CopyPut, 0, 0, 639, 479, 3, 5},    {XorPut, 0, 0, 639, 479, 4, 6},
+      {OrPut, 11, 7, 30, 12, -6, -2},     {AndPut, 300, 200, 318, 205, 3, -4},
+      {NotPut, 620, 470, 639, 479, 7, 1}, {CopyPut, 101, 50, 119, 60, -20, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op);
+    FillNoise();
+    std::vector<uint8_t> want = Screen();
+    for (int r = 0; r < bh; ++r)
+      for (int k = 0; k < bw; ++k) {
+        const int x = c.vx1 + c.x + k, y = c.vy1 + c.y + r;
+        if (x < c.vx1 || x > c.vx2 || y < c.vy1 || y > c.vy2) continue;
+        const uint8_t b = block[4 + size_t(r * ((bw + 1) / 2) + k / 2)];
+        const uint8_t v = k & 1 ? b & 15 : b >> 4;
+        uint8_t& p = want[size_t(y * ScreenWidth + x)];
+        p = c.op == XorPut   ? (p ^ v) & 15
+            : c.op == OrPut  ? (p | v) & 15
+            : c.op == AndPut ? p & v
+            : c.op == NotPut ? ~v & 15
+                             : v;
+      }
+    SetViewPort(c.vx1, c.vy1, c.vx2, c.vy2, true);
+    PutImage(c.x, c.y, block.data(), c.op);
+    ASSERT_EQ(Screen(), want);
+  }
+}
+
 TEST_F(Graph, PaletteCallsReachTheVideoRegisters) {
   SetPalette(6, 6);
   SetRGBPalette(6, 14, 14, 49);

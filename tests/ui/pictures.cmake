@@ -5,6 +5,7 @@ add_executable(test_image
   test_image_library.cpp
   test_image_blit.cpp
   test_image_art.cpp
+  test_screen_changes.cpp
 )
 target_link_libraries(test_image kv_ui kv_backend_headless GTest::gtest_main)
 gtest_discover_tests(test_image)
