@@ -22,9 +22,8 @@ namespace {
 
 struct Display {
   bool open = false;
-  uint8_t shown[ScreenWidth * ScreenHeight] = {};  // colour indices last shown
-  uint32_t shownColours[16] = {};                  // and the colours they had
-  bool everything = true;                          // the next showing draws it all
+  uint32_t shownColours[16] = {};  // the colours last shown
+  bool everything = true;          // the next showing draws it all
   uint8_t rgba[ScreenWidth * ScreenHeight * 4] = {};
   uint64_t syncedChanges = 0;  // FileChangingCalls() when the folder was last copied
   char keyText[64] = {};       // KeyboardEvent.code, a zero, KeyboardEvent.key, a zero
@@ -50,31 +49,18 @@ EM_ASYNC_JS(void, WebSleep, (double ms, int wakeOnKey), {
 });
 // clang-format on
 
-// Copies the changed part of the screen through the palette into the canvas.
-void Show(bool everything) {
+// Copies the changed part of the screen through the palette into the canvas: the
+// rectangle that platform/frame found changed, or all of it when the colours changed.
+void Show(ScreenRect rect, bool everything) {
   Display& d = D();
   uint32_t colours[16];
   CurrentColours(colours);
   everything |= d.everything || std::memcmp(colours, d.shownColours, sizeof colours) != 0;
+  if (everything) rect = WholeScreen;
+  if (rect.Empty()) return;
   const uint8_t* now = VideoMemory();
-
-  int x0 = 0, y0 = 0, x1 = ScreenWidth - 1, y1 = ScreenHeight - 1;
-  if (!everything) {
-    while (y0 < ScreenHeight &&
-           std::memcmp(now + y0 * ScreenWidth, d.shown + y0 * ScreenWidth, ScreenWidth) == 0)
-      ++y0;
-    if (y0 == ScreenHeight) return;
-    while (std::memcmp(now + y1 * ScreenWidth, d.shown + y1 * ScreenWidth, ScreenWidth) == 0) --y1;
-    x0 = ScreenWidth - 1, x1 = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = 0; x < ScreenWidth; ++x)
-        if (now[y * ScreenWidth + x] != d.shown[y * ScreenWidth + x]) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-        }
-  }
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
+  for (int y = rect.y1; y <= rect.y2; ++y)
+    for (int x = rect.x1; x <= rect.x2; ++x) {
       uint32_t c = colours[now[y * ScreenWidth + x] & 15];
       uint8_t* out = d.rgba + (y * ScreenWidth + x) * 4;
       out[0] = uint8_t(c >> 16);
@@ -82,9 +68,7 @@ void Show(bool everything) {
       out[2] = uint8_t(c);
       out[3] = 255;
     }
-  WebPutImage(d.rgba, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-  for (int y = y0; y <= y1; ++y)
-    std::memcpy(d.shown + y * ScreenWidth + x0, now + y * ScreenWidth + x0, size_t(x1 - x0 + 1));
+  WebPutImage(d.rgba, rect.x1, rect.y1, rect.x2 - rect.x1 + 1, rect.y2 - rect.y1 + 1);
   std::memcpy(d.shownColours, colours, sizeof colours);
   d.everything = false;
 }
@@ -118,8 +102,8 @@ void BackendCloseDisplay() {
   d.everything = true;
 }
 
-void BackendShowScreen() {
-  if (D().open) Show(false);
+void BackendShowScreen(const ScreenRect& changed) {
+  if (D().open) Show(changed, false);
 }
 
 int64_t BackendNow() { return int64_t(emscripten_get_now() * 1000.0); }
