@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,6 +56,60 @@ TEST(ToolSafety, ReadingCommandsWorkOnImmutableFiles) {
   }
   for (const std::string& name : frozen) SetImmutable(dir.File(name), false);
   EXPECT_TRUE(Same(before, Snapshot(dir.path)));
+}
+
+// Files import must not take in: nothing is stored, and what is said stays short.
+TEST(ToolSafety, HostileImportFilesAreRefused) {
+  TempDir dir, inputs;
+  MakeSoundDatabase(dir.path);
+  const Files before = Snapshot(dir.path);
+  const std::string fifo = inputs.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", inputs.File("zero").c_str()), 0);
+  std::filesystem::create_directory(inputs.File("folder"));
+  {
+    // Sparse: one byte over the limit costs no disk.
+    const int fd = open(inputs.File("large").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, (16 << 20) + 1), 0);
+    close(fd);
+  }
+  std::string bad;
+  for (int i = 0; i < 300000; ++i) bad += "x\n";
+  WriteText(inputs.File("bad"), bad);
+  std::string dots = "figure 2 ?\n";
+  for (int i = 0; i < 200000; ++i) dots += ".\n";
+  WriteText(inputs.File("dots"), dots);
+  struct Case {
+    const char* file;
+    const char* said;  // in the last line of what is said
+    size_t lines;      // of what is said, at most
+  };
+  const Case cases[] = {
+      {"fifo", "is not a plain file; nothing was stored", 1},
+      {"zero", "is not a plain file; nothing was stored", 1},
+      {"folder", "is not a plain file; nothing was stored", 1},
+      {"large", "is larger than 16 MB; nothing was stored", 1},
+      {"missing", "cannot read", 1},
+      {"bad", "is not in the figure format; nothing was stored", 22},
+      {"dots", "is not in the figure format; nothing was stored", 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ToolRun r = Tool({dir.path, "import", inputs.File(c.file)});
+    EXPECT_EQ(r.status, 2);
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.size(), c.lines);
+    EXPECT_NE(lines.back().find(c.said), std::string::npos) << lines.back();
+    EXPECT_TRUE(Same(before, Snapshot(dir.path)));
+  }
+  // The rest of the errors is counted, not listed.
+  const ToolRun r = Tool({dir.path, "import", inputs.File("bad")});
+  const std::vector<std::string> lines = Lines(r.err);
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_NE(lines[20].find("and 299980 more lines not in the format"), std::string::npos)
+      << lines[20];
 }
 
 }  // namespace

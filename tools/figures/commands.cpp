@@ -1,6 +1,11 @@
 #include "tools/figures/commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,15 +52,48 @@ bool ParsePieceCount(const std::string& text, int& n) {
   return ParseNumber(text, n) && n >= 2 && n <= 12;
 }
 
-bool ReadTextFile(const std::string& path, std::string& text) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
-  return !in.bad();
+// A text file of figures is read whole, but only a plain file of at most this size: an
+// export of a full database is under 6 MB, while a FIFO would wait for ever and a device
+// such as /dev/zero never ends.
+constexpr size_t MaxTextFileSize = size_t(16) << 20;
+
+// False, with the reason, when the file is not a plain file, is too large or cannot be
+// read.
+bool ReadTextFile(const std::string& path, std::string& text, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = "cannot read " + path;
+    return false;
+  }
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    why = path + " is not a plain file";
+    ok = false;
+  } else if (ok && uintmax_t(st.st_size) > MaxTextFileSize) {
+    why = path + " is larger than 16 MB";
+    ok = false;
+  }
+  text.clear();
+  char buffer[65536];
+  while (ok) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) why = "cannot read " + path;
+      ok = got == 0;
+      break;
+    }
+    // The file may grow while it is read.
+    if (text.size() + size_t(got) > MaxTextFileSize) {
+      why = path + " is larger than 16 MB";
+      ok = false;
+      break;
+    }
+    text.append(buffer, size_t(got));
+  }
+  ::close(fd);
+  return ok;
 }
 
 // The figure drawn in text, a cell two characters wide so that it looks square.
@@ -619,9 +657,9 @@ int Import(const std::string& dir, const Args& args, std::ostream& out, std::ost
     err << "kvadrello-figures: import takes one file\n";
     return Usage;
   }
-  std::string text;
-  if (!ReadTextFile(args[0], text)) {
-    err << "kvadrello-figures: cannot read " << args[0] << "\n";
+  std::string text, why;
+  if (!ReadTextFile(args[0], text, why)) {
+    err << "kvadrello-figures: " << why << "; nothing was stored\n";
     return Usage;
   }
   std::vector<TextFigure> figures;
@@ -736,9 +774,9 @@ int Solve(const std::string& dir, const Args& args, std::ostream& out, std::ostr
     }
     targets.push_back({what, Utf8(record.author.Str()), record.iq, record.cells});
   } else {
-    std::string text;
-    if (!ReadTextFile(what, text)) {
-      err << "kvadrello-figures: cannot read " << what << "\n";
+    std::string text, why;
+    if (!ReadTextFile(what, text, why)) {
+      err << "kvadrello-figures: " << why << "\n";
       return Usage;
     }
     std::vector<TextFigure> figures;

@@ -74,6 +74,7 @@ void ParseFigureText(std::string_view text, std::vector<TextFigure>& figures,
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   bool open = false;  // the last figure takes rows
   int number = 0;
+  size_t unlisted = 0;  // errors beyond those listed
   while (!text.empty()) {
     const size_t end = std::min(text.size(), text.find('\n'));
     const std::string_view raw = text.substr(0, end);
@@ -81,7 +82,10 @@ void ParseFigureText(std::string_view text, std::vector<TextFigure>& figures,
     ++number;
     const std::string_view line = Trim(raw);
     auto fail = [&](const std::string& what) {
-      errors.push_back("line " + std::to_string(number) + ": " + what);
+      if (errors.size() < MaxListedErrors)
+        errors.push_back("line " + std::to_string(number) + ": " + what);
+      else
+        ++unlisted;
     };
     if (line.empty()) {
       open = false;
@@ -98,6 +102,11 @@ void ParseFigureText(std::string_view text, std::vector<TextFigure>& figures,
             "IQ)");
         open = false;
         continue;
+      }
+      if (figures.size() == MaxTextFigures) {
+        fail("more than " + std::to_string(MaxTextFigures) +
+             " figures, as many as a database holds; the rest is not read");
+        break;
       }
       TextFigure figure;
       figure.line = number;
@@ -119,6 +128,11 @@ void ParseFigureText(std::string_view text, std::vector<TextFigure>& figures,
       continue;
     }
     TextFigure& figure = figures.back();
+    if (figure.rows.size() + figure.answer.size() >= 2 * MaxFigureRows) {
+      fail("more rows than a figure of the 20 x 20 board and its answer can have");
+      open = false;
+      continue;
+    }
     // A row of dots alone belongs to the answer once the answer has begun.
     if (figureRow && !(figure.answer.size() && line.find('#') == std::string_view::npos)) {
       if (!figure.answer.empty()) {
@@ -131,9 +145,15 @@ void ParseFigureText(std::string_view text, std::vector<TextFigure>& figures,
     }
   }
   for (const TextFigure& figure : figures)
-    if (figure.rows.empty())
-      errors.push_back("line " + std::to_string(figure.line) +
-                       ": a header without the figure's rows");
+    if (figure.rows.empty()) {
+      if (errors.size() < MaxListedErrors)
+        errors.push_back("line " + std::to_string(figure.line) +
+                         ": a header without the figure's rows");
+      else
+        ++unlisted;
+    }
+  if (unlisted > 0)
+    errors.push_back("and " + std::to_string(unlisted) + " more lines not in the format");
 }
 
 bool FigureCells(const TextFigure& figure, CellBitmap& cells, std::string& why) {

@@ -28,7 +28,13 @@ struct TextFigure {
 };
 
 // Reads every figure of the text. Lines that are not of the format are listed in errors
-// ("line 7: ..."); the figures are only usable when there are none.
+// ("line 7: ..."); the figures are only usable when there are none. At most
+// MaxListedErrors are listed, then one line with the count of the rest. A figure takes
+// at most MaxFigureRows rows (and as many answer rows), a text at most MaxTextFigures
+// figures: more is an error, and no more rows or figures are kept.
+inline constexpr size_t MaxListedErrors = 20;
+inline constexpr size_t MaxFigureRows = 1000;
+inline constexpr size_t MaxTextFigures = 11 * 1024;
 void ParseFigureText(std::string_view text, std::vector<TextFigure>& figures,
                      std::vector<std::string>& errors);
 
