@@ -1,5 +1,7 @@
 // The game's back end: an SDL2 window showing the 640 x 480 screen through the palette.
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,6 +92,47 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+// For the window tests, which must send a key only when the program is ready for it and
+// photograph the window only when it stands still. With KV_READY_FD naming an open
+// descriptor, a line goes there each time the program, its key buffer empty and its
+// screen shown, waits for a key ("wait N"), or lets an animation run on after a key test
+// found none ("poll N"); N counts the keys the window has put into the buffer. A line is
+// written only when it differs from the previous one. Without the variable, nothing.
+struct ReadyTrace {
+  int fd = -1;
+  uint32_t keys = 0;
+  bool keyTested = false;  // a key test found none since the last key came
+  char last[32] = "";
+};
+
+ReadyTrace& Trace() {
+  static ReadyTrace trace = [] {
+    ReadyTrace t;
+    const char* fd = std::getenv("KV_READY_FD");
+    char* end = nullptr;
+    long n = fd && *fd >= '0' && *fd <= '9' ? std::strtol(fd, &end, 10) : -1;
+    if (n >= 0 && n <= INT32_MAX && *end == 0 && fcntl(int(n), F_GETFD) != -1) t.fd = int(n);
+    return t;
+  }();
+  return trace;
+}
+
+void TraceReady(const char* state) {
+  ReadyTrace& t = Trace();
+  if (t.fd < 0 || !KeyBufferEmpty() || ScreenChangedSinceShown()) return;
+  char line[sizeof t.last];
+  int n = std::snprintf(line, sizeof line, "%s %u\n", state, unsigned(t.keys));
+  if (std::strcmp(line, t.last) == 0) return;
+  std::memcpy(t.last, line, sizeof line);
+  if (write(t.fd, line, size_t(n)) != n) t.fd = -1;
+}
+
+void Push(uint8_t character, uint8_t scanCode, bool repeat) {
+  if (!PushKey(character, scanCode, repeat)) return;
+  ++Trace().keys;
+  Trace().keyTested = false;
+}
+
 void ToggleFullScreen() {
   SDL_Window* w = D().window;
   bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -122,13 +165,13 @@ void HandleEvent(const SDL_Event& e) {
       KeyAction action = MapKey(e.key.keysym.scancode, e.key.keysym.mod, key);
       // The text of a held character key follows its key event: it repeats with it.
       TextIsRepeat = e.key.repeat != 0;
-      if (action == KeyAction::Key) PushKey(key.character, key.scanCode, e.key.repeat != 0);
+      if (action == KeyAction::Key) Push(key.character, key.scanCode, e.key.repeat != 0);
       if (action == KeyAction::ToggleFullScreen && !e.key.repeat) ToggleFullScreen();
       break;
     }
     case SDL_TEXTINPUT:
       for (char c : Utf8ToCp866(e.text.text))
-        if (c != 0) PushKey(uint8_t(c), 0, TextIsRepeat);
+        if (c != 0) Push(uint8_t(c), 0, TextIsRepeat);
       TextIsRepeat = false;
       break;
     default:
@@ -223,6 +266,7 @@ int64_t BackendNow() {
 
 void BackendPollInput() {
   if (D().window) PollEvents();
+  if (KeyBufferEmpty()) Trace().keyTested = true;
 }
 
 void BackendWaitInput(int64_t deadline) {
@@ -230,6 +274,7 @@ void BackendWaitInput(int64_t deadline) {
   if (!D().window && deadline == BackendForever) EndProgram();
   for (;;) {
     if (!KeyBufferEmpty() || BackendNow() >= deadline) return;
+    TraceReady("wait");
     if (D().window)
       WaitEvent(deadline);
     else
@@ -240,6 +285,7 @@ void BackendWaitInput(int64_t deadline) {
 void BackendWaitUntil(int64_t deadline) {
   for (;;) {
     if (BackendNow() >= deadline) return;
+    if (Trace().keyTested) TraceReady("poll");
     if (D().window)
       WaitEvent(deadline);
     else
