@@ -3,34 +3,27 @@
 # waiting in ReadKeyCode, and polling KeyWaiting in a loop as the game clock does.
 # Also the game itself, if it is still waiting at its first screen after start-up.
 # Usage: idle_cpu.sh BUILD_DIR [SECONDS]   (default 10 s per measurement; goal < 2 %)
+# Reports figures, never fails: a busy machine changes them, not the outcome.
 set -u
-build=$1 seconds=${2:-10}
+build=$(realpath "$1") seconds=${2:-10}
 key_echo=$build/tests/e2e/kv_key_echo game=$build/shell/kvadrello
 command -v Xvfb >/dev/null || { echo "idle_cpu: Xvfb missing, skipped"; exit 0; }
-work=$(mktemp -d)
-xvfb="" app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
+source "$(dirname "$0")/../e2e/window.sh"
+fail() {
+  echo "idle_cpu: $*, skipped"
+  exit 0
 }
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
 
-# Starts a program, lets it settle, then measures its CPU time over the period.
+# Starts a program, waits until it waits for a key, then measures its CPU time over the
+# period.
 measure() {
   local what=$1
   shift
-  "$@" >/dev/null 2>&1 &
-  app=$!
-  sleep 1.5
-  if ! kill -0 "$app" 2>/dev/null; then
+  start_traced /dev/null /dev/null "$@"
+  if ! wait_ready 'wait|poll' 0; then
     echo "idle_cpu: $what ended by itself, not measured"
     app=""
     return
@@ -38,7 +31,7 @@ measure() {
   local t0 t1 hz
   hz=$(getconf CLK_TCK)
   t0=$(ticks "$app")
-  sleep "$seconds"
+  sleep "$seconds"  # the measuring period
   t1=$(ticks "$app")
   kill "$app" 2>/dev/null
   wait "$app" 2>/dev/null

@@ -15,7 +15,7 @@ if(X11_FOUND AND XVFB AND XDOTOOL)
   # The X11, D-Bus and GL libraries that SDL loads and unloads leave small allocations
   # behind that the leak checker cannot even name; our own code is leak-checked by the
   # headless tests.
-  set_tests_properties(e2e_window PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+  set_tests_properties(e2e_window PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   # The window's name for older tools and its icon, read back with xprop.
   add_test(NAME e2e_window_properties

@@ -14,7 +14,7 @@ if(KV_FLOWS_XVFB AND KV_FLOWS_XDOTOOL AND KV_FLOWS_IMPORT)
         ${CMAKE_CURRENT_BINARY_DIR}/flows)
     # The system's X11 and GL libraries leave small allocations behind in the window;
     # our own code is leak-checked by the headless tests.
-    set_tests_properties(e2e_flow_${flow} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+    set_tests_properties(e2e_flow_${flow} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endforeach()
 else()

@@ -12,16 +12,7 @@ flow=$1 game=$2 runner=$3 tool=$4 out=$5
 src=$(cd "$(dirname "$0")" && pwd)
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
   { echo "Xvfb, xdotool or ImageMagick missing"; exit 77; }
-
-work=$(mktemp -d)
-app="" xvfb=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$src/window.sh"
 shots="$out/$flow"
 rm -rf "$shots"
 mkdir -p "$shots/runner" "$shots/window"
@@ -64,28 +55,15 @@ fi
 # 1. The runner's play of the script.
 headless "$work/ref" "$script" "$shots/runner"
 
-# 2. The same script in the real window.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
+# 2. The same script in the real window: each key once the game has read the previous one
+# and waits for more, each picture once it waits with its screen shown and still. The
+# script's waits are the runner's virtual time; the window needs none.
+start_xvfb
 cp "$game" "$work/real/kvadrello"
 start=$(date +%s)
-(cd / && exec "$work/real/kvadrello" >"$work/game.out" 2>"$work/game.err") &
-app=$!
-
-wid=""
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --classname '^kvadrello$' 2>/dev/null | head -1)
-  [ -n "$wid" ] && [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "Квадрелло" ] && break
-  wid=""
-  kill -0 "$app" 2>/dev/null || fail "the game ended before its window appeared: $(cat "$work/game.err")"
-  sleep 0.05
-done
-[ -n "$wid" ] || fail "the game's window did not appear"
+start_traced "$work/game.out" "$work/game.err" "$work/real/kvadrello"
+wait_ready wait 0 || fail "the game ended before its first screen: $(cat "$work/game.err")"
+window_of kvadrello
 xdotool windowfocus --sync "$wid" || fail "cannot focus the game's window"
 read -r width height < <(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p;s/^HEIGHT=//p' | tr '\n' ' ')
 scale=$((width / 640))
@@ -106,44 +84,32 @@ xkey() {
   for _ in $(seq "$times"); do printf '%s\n' "$name"; done
 }
 
-# Keys of consecutive key lines go out together, paced so that the program's key buffer
-# never fills while a screen draws or fades.
-pending=()
-flush() {
-  if [ ${#pending[@]} -gt 0 ]; then
-    kill -0 "$app" 2>/dev/null || fail "the game ended early: $(cat "$work/game.err")"
-    xdotool key --delay 40 "${pending[@]}"
-    pending=()
-    sleep 0.1
-  fi
-}
+# After the script's last key the game has ended; any later key or picture fails.
+ended=0
 window_shot() {
   local name=${1%.png}
-  # The screen has faded in; the window shows it scaled by a whole factor.
-  sleep 0.3
+  [ "$ended" -eq 0 ] && wait_ready wait "$sent" || fail "the game ended before the picture $name"
   import -window "$wid" "$work/raw.ppm" || fail "cannot photograph the window"
   convert "$work/raw.ppm" -sample "640x480!" -depth 8 "$shots/window/$name.ppm" || fail "cannot scale $name"
 }
-sleep 0.5
 while IFS= read -r line || [ -n "$line" ]; do
   case $line in
+    'key '* | 'type '*) [ "$ended" -eq 0 ] || fail "the game ended before [$line]" ;;
+  esac
+  case $line in
     'key '*)
+      keys=()
       for k in ${line#key }; do
-        while IFS= read -r x; do pending+=("$x"); done < <(xkey "$k")
-      done ;;
-    'type '*) flush; xdotool type --delay 60 "${line#type }"; sleep 0.1 ;;
-    'wait '*) flush; sleep "${line#wait }" ;;
-    'shot '*) flush; window_shot "${line#shot }" ;;
+        while IFS= read -r x; do keys+=("$x"); done < <(xkey "$k")
+      done
+      send_keys "${keys[@]}" || ended=1 ;;
+    'type '*) type_text "${line#type }" || ended=1 ;;
+    'shot '*) window_shot "${line#shot }" ;;
     *) ;;
   esac
 done <"$script"
-flush
 
-for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app" 2>/dev/null && fail "the game did not end after the script's last key"
-wait "$app"
-status=$?
-app=""
+wait_end "the game, after the script's last key,"
 end=$(date +%s)
 [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.err")"
 [ -s "$work/game.out" ] && fail "the game printed: $(cat "$work/game.out")"
