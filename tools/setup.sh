@@ -10,6 +10,9 @@
 #                         run and a short run of the benchmarks
 #   tools/setup.sh web    build the game for a web browser into build-web/
 set -euo pipefail
+# The same build and tests whatever the caller's locale (C.UTF-8 is in every Debian).
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 caller=$PWD
 cd "$repo"

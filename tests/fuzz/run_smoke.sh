@@ -2,6 +2,7 @@
 # Builds the database fuzz target with clang and runs it for a bounded time.
 # Usage: run_smoke.sh [seconds]   (default 60; BUILD_DIR overrides the build directory)
 set -eu
+export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 seconds=${1:-60}

@@ -91,22 +91,35 @@ TEST(StartUp, GameWithoutADisplayChecksTheDatabaseBesideItselfThenSaysSo) {
   TempDir dir;
   std::filesystem::copy_file(KV_GAME, dir.File("kvadrello"));
   std::filesystem::permissions(dir.File("kvadrello"), std::filesystem::perms::owner_all);
-  // Started from another directory, with no display to be found.
-  std::string command = "cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
-                        dir.File("kvadrello") + "' 2>/dev/null";
-  RunResult r = RunCommand(command);
-  EXPECT_EQ(r.output, NoGraphics);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(FileSize(dir.File("PLAYERS.KDB")), 14410);
-  EXPECT_EQ(FileSize(dir.File("PICINDEX.KDB")), 45108);
-  EXPECT_EQ(FileSize("/PLAYERS.KDB"), -1);
+  // Started from another directory, with no display to be found, whatever the caller's
+  // locale: the messages are the same UTF-8 bytes with none, C, UTF-8 or a locale that
+  // does not exist.
+  const char* environments[] = {
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+      "env -i",
+      "env -i LC_ALL=C",
+      "env -i LANG=C.UTF-8",
+      "env -i LANG=ru_RU.KOI8-R LC_ALL=ru_RU.CP866",
+  };
+  for (const char* environment : environments) {
+    SCOPED_TRACE(environment);
+    std::filesystem::remove_all(dir.File("PLAYERS.KDB"));
+    std::string command =
+        std::string("cd / && ") + environment + " '" + dir.File("kvadrello") + "' 2>/dev/null";
+    RunResult r = RunCommand(command);
+    EXPECT_EQ(r.output, NoGraphics);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(FileSize(dir.File("PLAYERS.KDB")), 14410);
+    EXPECT_EQ(FileSize(dir.File("PICINDEX.KDB")), 45108);
+    EXPECT_EQ(FileSize("/PLAYERS.KDB"), -1);
 
-  // The database is checked first: its failure is the one reported.
-  std::filesystem::remove(dir.File("PLAYERS.KDB"));
-  std::filesystem::create_directory(dir.File("PLAYERS.KDB"));
-  r = RunCommand(command);
-  EXPECT_EQ(r.output, DbFailure + "Ошибка создания файла PLAYERS.KDB");
-  EXPECT_EQ(r.status, 0);
+    // The database is checked first: its failure is the one reported.
+    std::filesystem::remove(dir.File("PLAYERS.KDB"));
+    std::filesystem::create_directory(dir.File("PLAYERS.KDB"));
+    r = RunCommand(command);
+    EXPECT_EQ(r.output, DbFailure + "Ошибка создания файла PLAYERS.KDB");
+    EXPECT_EQ(r.status, 0);
+  }
 }
 
 // With its output going to a pipe nobody reads any more, the program still ends with
