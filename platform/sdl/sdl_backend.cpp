@@ -29,6 +29,7 @@ namespace {
 // drawing routines have reported (platform/frame), so nothing here compares the screen.
 struct Display {
   SDL_Window* window = nullptr;
+  SDL_Window* parked = nullptr;    // hidden by BackendCloseDisplay, kept for the next opening
   uint32_t shownColours[16] = {};  // the colours last shown
   bool everything = true;          // the next showing draws it all
   // The display frame in which window events were last taken from the X server: key
@@ -218,6 +219,12 @@ void WaitEvent(int64_t deadline) {
 bool BackendOpenDisplay() {
   Display& d = D();
   if (d.window) return true;
+  if (d.parked) {
+    std::swap(d.window, d.parked);
+    SDL_ShowWindow(d.window);
+    d.everything = true;
+    return true;
+  }
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The window surface is the display's own memory (X11 shared memory), not a texture
   // drawn through OpenGL, which without a graphics card means software GL at every showing.
@@ -235,7 +242,9 @@ bool BackendOpenDisplay() {
       SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                        ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!d.window || !SDL_GetWindowSurface(d.window)) {
-    BackendCloseDisplay();
+    if (d.window) SDL_DestroyWindow(d.window);
+    d.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   d.everything = true;
@@ -246,12 +255,17 @@ bool BackendOpenDisplay() {
   return true;
 }
 
+// The window is hidden, not destroyed: when an event comes while SDL waits, SDL sends its
+// own window a wake-up message over a second connection to the X server, which may reach
+// the server after the window was destroyed over the first one; Xlib then ends the
+// program on the server's BadWindow error, with status 1. The window goes with the
+// program.
 void BackendCloseDisplay() {
   Display& d = D();
-  if (d.window) SDL_DestroyWindow(d.window);
-  d.window = nullptr;
+  if (!d.window) return;
+  SDL_HideWindow(d.window);
+  std::swap(d.window, d.parked);
   d.everything = true;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void BackendShowScreen(const ScreenRect& changed) {
