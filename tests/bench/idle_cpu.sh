@@ -6,6 +6,7 @@
 # Reports figures, never fails: a busy machine changes them, not the outcome.
 set -u
 build=$(realpath "$1") seconds=${2:-10}
+bind_keys=$build/tests/e2e/kv_bind_keys
 key_echo=$build/tests/e2e/kv_key_echo game=$build/shell/kvadrello
 command -v Xvfb >/dev/null || { echo "idle_cpu: Xvfb missing, skipped"; exit 0; }
 source "$(dirname "$0")/../e2e/window.sh"

@@ -6,6 +6,7 @@
 # Usage: idle_screens.sh BUILD_DIR [SECONDS]   (default 10 s per screen; goal < 2 %)
 set -u
 build=$(realpath "$1") seconds=${2:-10}
+bind_keys=$build/tests/e2e/kv_bind_keys
 game=$build/shell/kvadrello
 for tool in Xvfb xdotool; do
   command -v $tool >/dev/null || { echo "idle_screens: $tool missing, skipped"; exit 0; }

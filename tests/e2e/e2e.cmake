@@ -8,10 +8,12 @@ find_program(XDOTOOL xdotool)
 if(X11_FOUND AND XVFB AND XDOTOOL)
   add_executable(kv_close_window close_window.c)
   target_link_libraries(kv_close_window PkgConfig::X11)
+  add_executable(kv_bind_keys bind_keys.c)
+  target_link_libraries(kv_bind_keys PkgConfig::X11)
   add_test(NAME e2e_window
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_e2e.sh
       $<TARGET_FILE:kvadrello> $<TARGET_FILE:kv_key_echo> $<TARGET_FILE:kv_close_window>
-      ${CMAKE_CURRENT_BINARY_DIR}/shots)
+      $<TARGET_FILE:kv_bind_keys> ${CMAKE_CURRENT_BINARY_DIR}/shots)
   # The X11, D-Bus and GL libraries that SDL loads and unloads leave small allocations
   # behind that the leak checker cannot even name; our own code is leak-checked by the
   # headless tests.

@@ -1,12 +1,13 @@
 #!/bin/bash
-# The game's real window under Xvfb. Usage: run_e2e.sh GAME KEY_ECHO CLOSE_WINDOW SHOT_DIR
+# The game's real window under Xvfb.
+# Usage: run_e2e.sh GAME KEY_ECHO CLOSE_WINDOW BIND_KEYS SHOT_DIR
 #  1. the game, copied into an empty directory and started from another one, opens its
 #     window, creates its database beside itself and ends cleanly;
 #  2. keys sent with xdotool come out of ReadKeyCode as the program's key codes;
 #  3. closing the window ends the program at once with exit code 0.
 # Keys and pictures wait for the programs' readiness trace (window.sh).
 set -u
-game=$1 key_echo=$2 close_window=$3 shots=$4
+game=$1 key_echo=$2 close_window=$3 bind_keys=$4 shots=$5
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
 source "$(dirname "$0")/window.sh"
 mkdir -p "$shots"
@@ -45,10 +46,18 @@ send_keys Tab shift+Tab Return BackSpace Home Up Prior Left Right End Down Next 
 xdotool key alt+Return
 xdotool key alt+Return
 type_text 'aZ Жж1'
+# Keys that arrive while the program is busy (here: stopped) are not lost, Cyrillic ones
+# included.
+"$bind_keys" 'Ёё' || fail "cannot give Ёё keys"
+kill -STOP "$app"
+xdotool type 'Ёё'
+kill -CONT "$app"
+sent=$((sent + 2))
+wait_ready wait "$sent" || fail "key echo ended after Ёё"
 xdotool key Escape
 wait_end "key echo, after Esc,"
-[ "$status" -eq 0 ] || fail "key echo ended with status $status: $(cat "$work/echo.err")"
-expected="9 271 13 8 327 328 329 331 333 335 336 337 338 339 327 328 337 338 339 13 97 90 32 134 166 49 27"
+[ "$status" -eq 0 ] || fail "key echo ended with status $status after keys [$(tr '\n' ' ' <"$work/keys.out")]: $(cat "$work/echo.err")"
+expected="9 271 13 8 327 328 329 331 333 335 336 337 338 339 327 328 337 338 339 13 97 90 32 134 166 49 240 241 27"
 got=$(tr '\n' ' ' <"$work/keys.out" | sed 's/ $//')
 [ "$got" = "$expected" ] || fail "keys: expected [$expected], got [$got]"
 echo "ok: keys arrive as key codes"

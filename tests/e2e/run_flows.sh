@@ -4,11 +4,11 @@
 # the window left are checked, and the window's still screens must equal the runner's
 # screenshots pixel for pixel (the running clock of the game screen left out).
 #
-# Usage: run_flows.sh FLOW GAME RUNNER TOOL OUT_DIR, FLOW one of solve, compose,
+# Usage: run_flows.sh FLOW GAME RUNNER TOOL BIND_KEYS OUT_DIR, FLOW one of solve, compose,
 # wrong_password. Screenshots of both runs are kept in OUT_DIR/FLOW; with KV_DOCS_DIR set,
 # the runner's shots of the players screens are copied there for the guide.
 set -u
-flow=$1 game=$2 runner=$3 tool=$4 out=$5
+flow=$1 game=$2 runner=$3 tool=$4 bind_keys=$5 out=$6
 src=$(cd "$(dirname "$0")" && pwd)
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
   { echo "Xvfb, xdotool or ImageMagick missing"; exit 77; }

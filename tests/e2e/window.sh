@@ -92,9 +92,13 @@ send_keys() {
   wait_ready 'wait|poll' "$sent"
 }
 
-# type_text TEXT: the text one character at a time, each once the program is ready.
+# type_text TEXT: the text one character at a time, each once the program is ready. A
+# character the keyboard map lacks first gets a key of its own ($bind_keys, set by the
+# caller): xdotool's own binding lasts only for its key press, and a program that looks
+# the key up later finds nothing.
 type_text() {
   local text=$1 i
+  "${bind_keys:?}" "$text" || fail "cannot give [$text] keys"
   for ((i = 0; i < ${#text}; ++i)); do
     wait_ready 'wait|poll' "$sent" || fail "the program ended before typing [${text:i}]"
     xdotool type "${text:i:1}" || fail "xdotool cannot type [${text:i:1}]"
