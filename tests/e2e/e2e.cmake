@@ -23,7 +23,7 @@ if(X11_FOUND AND XVFB AND XDOTOOL)
   add_test(NAME e2e_window_properties
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_window_props.sh
       $<TARGET_FILE:kv_key_echo> $<TARGET_FILE:kv_close_window>)
-  set_tests_properties(e2e_window_properties PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+  set_tests_properties(e2e_window_properties PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 else()
   message(STATUS "Xvfb, xdotool or libx11 missing: the window tests are not built")

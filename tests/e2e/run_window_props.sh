@@ -8,35 +8,13 @@ set -u
 program=$1 close_window=$2
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null ||
   { echo "Xvfb, xdotool or xprop missing"; exit 77; }
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
-app="" xvfb=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/window.sh"
+start_xvfb
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
-"$program" >"$work/out" 2>"$work/err" &
-app=$!
-# The window once it is mapped and named: the properties are set right after it is made.
-wid=""
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --classname "^$(basename "$program")\$" 2>/dev/null | head -1)
-  [ -n "$wid" ] && xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' && break
-  kill -0 "$app" 2>/dev/null || fail "the program ended: $(cat "$work/out" "$work/err")"
-  sleep 0.05
-done
-[ -n "$wid" ] || fail "no window"
+# The window once the program first waits: its properties are set right after it is made.
+start_traced "$work/out" "$work/err" "$program"
+wait_ready wait 0 || fail "the program ended: $(cat "$work/out" "$work/err")"
+window_of "$(basename "$program")"
 
 name=$(xprop -id "$wid" -f WM_NAME 8x ' $0+' WM_NAME)
 [ "$name" = "WM_NAME(COMPOUND_TEXT) 0x1b, 0x2d, 0x4c, 0xba, 0xd2, 0xd0, 0xd4, 0xe0, 0xd5, 0xdb, 0xdb, 0xde" ] ||
@@ -57,6 +35,5 @@ read -r clear opaque <<<"$counts"
 echo "ok: the window carries the 64 x 64 icon"
 
 "$close_window" "$wid"
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-wait "$app"; status=$?; app=""
+wait_end "the program, its window closed,"
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
