@@ -1,5 +1,6 @@
 #include "db/figures.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/blocks.h"
@@ -163,26 +164,25 @@ bool WriteIndexBlock(uint8_t n) {
   return written;
 }
 
-// Fills entries with the list of n read from its figure file, in IQ order.
+// Fills entries with the list of n read from its figure file, in IQ order: all its
+// records in one read, then a stable sort, so that equal IQs keep their record order.
+// entries are left as they were when the file cannot be read.
 int16_t ReadListFromFile(uint8_t n, IndexEntry* entries) {
-  int16_t state = FigureLists[n].state;
+  const int count = std::clamp<int>(FigureLists[n].state, 0, FigureListCapacity);
+  static FigureRecord records[FigureListCapacity];
   FileHandle file;
   if (!FileOpenReadOnly(file, FigurePath(n))) return DbCode(2, 1);
   int16_t code = 0;
-  if (!FileSeek(file, 32)) code = DbCode(2, 3);
-  FigureRecord record;
-  for (int r = 0; r < state && code == 0; ++r) {
-    if (!ReadBlock(file, &record, RecordSize)) {
-      code = DbCode(2, 4);
-      break;
-    }
-    int p = 0;
-    while (p < r && entries[p].iq <= record.iq) ++p;
-    std::memmove(&entries[p + 1], &entries[p], sizeof(IndexEntry) * size_t(r - p));
-    entries[p] = IndexEntry{record.iq, uint16_t(r)};
-  }
+  if (!FileSeek(file, 32))
+    code = DbCode(2, 3);
+  else if (count > 0 && !ReadBlock(file, records, RecordSize * uint32_t(count)))
+    code = DbCode(2, 4);
   FileClose(file);
-  return code;
+  if (code != 0) return code;
+  for (int r = 0; r < count; ++r) entries[r] = IndexEntry{records[r].iq, uint16_t(r)};
+  std::stable_sort(entries, entries + count,
+                   [](const IndexEntry& a, const IndexEntry& b) { return a.iq < b.iq; });
+  return 0;
 }
 
 }  // namespace

@@ -316,7 +316,8 @@ TEST_F(FiguresTest, RebuildIndex) {
   for (int n = 2; n <= 12; ++n)
     EXPECT_EQ(int16_t(Word(sound, 30 + size_t(n - 2) * 4098)), FigureLists[n].state) << n;
 
-  // Writes: header, then state and entries for n = 2..12. Figure files read: 3, 11, 12.
+  // Writes: header, then state and entries for n = 2..12. Figure files read: 3, 11, 12,
+  // each in a single read.
   const FaultCase cases[] = {
       {"create", FileCall::Create, 1, FileFault::Fail, -202},
       {"header", FileCall::Write, 1, FileFault::Fail, -205},
@@ -326,8 +327,8 @@ TEST_F(FiguresTest, RebuildIndex) {
       {"entries of 12", FileCall::Write, 23, FileFault::Fail, -205},
       {"figure open", FileCall::Open, 2, FileFault::Fail, -201},
       {"figure seek", FileCall::Seek, 1, FileFault::Fail, -203},
-      {"second record of 3", FileCall::Read, 2, FileFault::Fail, -204},
-      {"record of 11", FileCall::Read, 4, FileFault::Short, -204},
+      {"records of 3", FileCall::Read, 1, FileFault::Fail, -204},
+      {"records of 11", FileCall::Read, 2, FileFault::Short, -204},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -342,6 +343,7 @@ TEST_F(FiguresTest, RebuildIndex) {
   ResetFileFaults();
   RebuildIndex();
   EXPECT_EQ(DbError, 0);
+  EXPECT_EQ(FileCallCount(FileCall::Read), 3);
   EXPECT_EQ(ReadBytes(Path("PICINDEX.KDB")), sound);
 }
 
