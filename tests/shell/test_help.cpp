@@ -22,10 +22,19 @@ struct HelpCase {
   std::string finish;  // keys from the screen to the end of the program
 };
 
+// Two pieces in a corner stored as a figure: the player is in the players file then.
+const std::string Stored =
+    Login +
+    "key Tab\nkey Enter\nkey Ins\nkey Enter\nkey Home\nkey Right*3\nkey Down*2\nkey Ins\n"
+    "key Enter\nkey End\nkey Home\nkey Home\nkey Right*4\nkey Down*2\nkey Esc\nkey Enter\n"
+    "key Enter\n";
+
 const HelpCase Cases[] = {
     {"players", "", "Esc", "key Esc\n"},
     {"register", "key Enter\n", "Enter", "key Esc\nkey Esc\n"},
     {"menu", Login, "Esc", "key Esc\n"},
+    {"password", Stored + "key Tab\nkey Tab\nkey Enter\nkey Enter\n", "Esc",
+     "key Esc\nkey Esc\nkey Esc\n"},
     // The information panel has finished drawing after a few seconds.
     {"select", Login + "key Enter\nwait 5\n", "Enter", "key Esc\nkey Esc\n"},
     {"solve", Login + "key Enter\nkey Enter\n", "Esc", GiveUp + "key Esc\n"},

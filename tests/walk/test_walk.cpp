@@ -91,7 +91,9 @@ KeyCode RandomKey() {
       KeyInsert, KeyInsert, KeyInsert, KeyInsert, KeyDelete, KeyDelete, KeyUp,    KeyUp,
       KeyDown,   KeyDown,   KeyLeft,   KeyLeft,   KeyRight,  KeyRight,  KeyHome,  KeyPgUp,
       KeyEnd,    KeyPgDn,   KeyTab,    KeyTab,    KeyTab,    KeyShiftTab, KeyEnter, KeyEnter,
-      KeyEnter,  KeyEnter,  KeyEsc,    KeyBackspace, 'a',    '1',       0x80,     ' '};
+      KeyEnter,  KeyEnter,  KeyEsc,    KeyBackspace, 'a',    '1',       0x80,     ' ',
+      // The laptop letters (Latin and Cyrillic) and the key help.
+      'q',       'E',       'f',       0xE6 /* ц */, 's',   0x8A /* К */, KeyF1};
   return keys[walk.random() % (sizeof keys / sizeof keys[0])];
 }
 
