@@ -2,7 +2,8 @@
 # add-classics). It works on the game's files through kv_db and kv_puzzle and uses the
 # headless back end for the platform calls it needs, so it never opens a window.
 add_library(kv_figures_solver STATIC ${CMAKE_CURRENT_SOURCE_DIR}/figures/solver.cpp)
-target_link_libraries(kv_figures_solver PUBLIC kv_puzzle)
+find_package(Threads REQUIRED)
+target_link_libraries(kv_figures_solver PUBLIC kv_puzzle Threads::Threads)
 
 add_library(kv_figures STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/figures/commands.cpp

@@ -23,17 +23,22 @@ CellBitmap Rectangle(int width, int height) {
   return b;
 }
 
+// threads 1: the search on one core; 0: its parts shared among every core available.
 void BM_CountCoverings(benchmark::State& state) {
   const CellBitmap figure = Rectangle(int(state.range(0)), int(60 / state.range(0)));
   CoveringCount count{};
   for (auto _ : state) {
-    count = CountCoverings(figure);
+    count = CountCoverings(figure, unsigned(state.range(1)));
     benchmark::DoNotOptimize(count);
   }
   state.counters["coverings"] = double(count.placements);
 }
 // 6 x 10 (9356 coverings), 5 x 12, 4 x 15, 3 x 20
-BENCHMARK(BM_CountCoverings)->Arg(10)->Arg(12)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountCoverings)
+    ->ArgsProduct({{10, 12, 15, 20}, {1, 0}})
+    ->ArgNames({"width", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SolveSixByTen(benchmark::State& state) {
   const CellBitmap figure = Rectangle(10, 6);

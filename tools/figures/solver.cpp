@@ -1,8 +1,12 @@
 #include "tools/figures/solver.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <thread>
 #include <vector>
 
 #include "puzzle/pieces.h"
@@ -287,36 +291,57 @@ bool SolveFigure(const CellBitmap& figure, uint16_t solution[12]) {
   return !RunSearch(f, f.all, withoutX, keep);
 }
 
-CoveringCount CountCoverings(const CellBitmap& figure) {
-  Figure f;
-  if (!Prepare(figure, f)) return {0, 0};
-  const std::vector<Symmetry> symmetries = FigureSymmetries(f);
+namespace {
 
-  // A covering is counted once up to symmetry when its labelling of the cells with pieces
-  // is the smallest among its images under the given group of symmetries.
-  int8_t pieceAt[MaxCells];
-  const std::vector<Symmetry>* group = &symmetries;
+// One independent part of the count: the coverings of the free cells with the pieces
+// left, those that are the smallest of their images under the group counted apart.
+struct CountJob {
+  Cells free;
+  Cells xCells;                 // the X laid before the search, or none
+  std::vector<Symmetry> group;  // the symmetries that keep what was laid
+  uint64_t times;               // how many coverings each one found stands for
   uint64_t found = 0, smallest = 0;
+};
+
+void RunCountJob(const Figure& f, CountJob& job) {
+  // A covering is counted once up to symmetry when its labelling of the cells with pieces
+  // is the smallest among its images under the group.
+  int8_t pieceAt[MaxCells] = {};
+  for (Cells m = job.xCells; m; m &= m - 1) pieceAt[std::countr_zero(m)] = int8_t(XPiece);
   auto count = [&](const Placement* const* chosen, int depth) {
-    ++found;
+    ++job.found;
     for (int i = 0; i < depth; ++i)
       for (Cells m = chosen[i]->cells; m; m &= m - 1)
         pieceAt[std::countr_zero(m)] = int8_t(chosen[i]->piece);
-    for (const Symmetry& map : *group)
+    for (const Symmetry& map : job.group)
       for (int cell = 0; cell < f.cellCount; ++cell) {
         const int a = pieceAt[cell], b = pieceAt[map[size_t(cell)]];
         if (b < a) return true;
         if (b > a) break;
       }
-    ++smallest;
+    ++job.smallest;
     return true;
   };
+  RunSearch(f, job.free, AllPieces & ~(1u << XPiece), count);
+}
 
-  CoveringCount total{0, 0};
-  const unsigned withoutX = AllPieces & ~(1u << XPiece);
-  RunSearch(f, f.all, withoutX, count);
-  total.placements += found;
-  total.upToSymmetry += smallest;
+// The processors this process may run on (taskset narrows them).
+unsigned CoresAvailable() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads) {
+  Figure f;
+  if (!Prepare(figure, f)) return {0, 0};
+  const std::vector<Symmetry> symmetries = FigureSymmetries(f);
+
+  // The coverings without the X, under every symmetry of the figure.
+  std::vector<CountJob> jobs;
+  jobs.push_back(CountJob{f.all, 0, symmetries, 1});
 
   // Coverings with the X: one X place of each orbit under the symmetries is searched.
   // The coverings with the X at any place of that orbit are the images of these, as many
@@ -337,12 +362,26 @@ CoveringCount CountCoverings(const CellBitmap& figure) {
     }
     for (size_t j = i; j < xs.size(); ++j)
       if (std::find(orbit.begin(), orbit.end(), xs[j]->cells) != orbit.end()) covered[j] = true;
-    for (Cells m = xs[i]->cells; m; m &= m - 1) pieceAt[std::countr_zero(m)] = int8_t(XPiece);
-    group = &keepers;
-    found = smallest = 0;
-    RunSearch(f, f.all & ~xs[i]->cells, withoutX, count);
-    total.placements += found * orbit.size();
-    total.upToSymmetry += smallest;
+    jobs.push_back(CountJob{f.all & ~xs[i]->cells, xs[i]->cells, keepers, orbit.size()});
+  }
+
+  // The parts share nothing but the figure, so each core takes the next one left; the
+  // sums are made in job order afterwards, the same whatever the threads did.
+  if (threads == 0) threads = CoresAvailable();
+  threads = unsigned(std::min<size_t>(threads, jobs.size()));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k; (k = next.fetch_add(1)) < jobs.size();) RunCountJob(f, jobs[k]);
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& h : helpers) h.join();
+
+  CoveringCount total{0, 0};
+  for (const CountJob& job : jobs) {
+    total.placements += job.found * job.times;
+    total.upToSymmetry += job.smallest;
   }
   return total;
 }

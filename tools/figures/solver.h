@@ -15,4 +15,6 @@ struct CoveringCount {
   uint64_t upToSymmetry;  // coverings that a turn or mirror of the figure maps onto
                           // each other counted once
 };
-CoveringCount CountCoverings(const CellBitmap& figure);
+// The search splits into independent parts (without the X, and the X at one place of
+// each of its orbits), shared among `threads` threads; 0: one per processor available.
+CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads = 0);
