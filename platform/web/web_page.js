@@ -47,7 +47,7 @@
     fit();
     canvas.focus();
     Module.kvStarted = true;
-    say('');
+    if (el('message').textContent === 'Загрузка…') say('');
     return true;
   };
   Module.kvCloseCanvas = function() {
@@ -212,6 +212,11 @@
   };
   Module.kvCanvasBase64 = function() {
     return base64(new Uint8Array(context.getImageData(0, 0, 640, 480).data.buffer));
+  };
+
+  // The archive the download button gives, as base64 (for the page's tests).
+  Module.kvArchiveBase64 = function(done) {
+    tar(Module.kvDatabase()).arrayBuffer().then(function(b) { done(base64(new Uint8Array(b))); });
   };
 
   el('download').addEventListener('click', function() {

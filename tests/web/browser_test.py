@@ -15,10 +15,12 @@ reload byte for byte, and the runner must read the browser's database as its own
 import base64
 import functools
 import http.server
+import io
 import os
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import threading
 import time
@@ -27,6 +29,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.keys import Keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -67,7 +70,10 @@ def until(driver, what, condition):
     """Polls the page until the JavaScript condition holds."""
     deadline = time.monotonic() + GIVE_UP_SECONDS
     while time.monotonic() < deadline:
-        value = driver.execute_script("return " + condition)
+        try:
+            value = driver.execute_script("return " + condition)
+        except WebDriverException:  # the page is being loaded again
+            value = None
         if value:
             return value
         time.sleep(0.02)
@@ -152,6 +158,21 @@ def database(driver):
     return {name: base64.b64decode(data) for name, data in files.items()}
 
 
+def load(driver, work, files, what):
+    """Loads an archive of these files through the page's button; the page starts again."""
+    archive = os.path.join(work, "load.tar")
+    with tarfile.open(archive, "w", format=tarfile.USTAR_FORMAT) as t:
+        for name, data in sorted(files.items()):
+            info = tarfile.TarInfo(name)
+            info.size = len(data)
+            t.addfile(info, io.BytesIO(data))
+    driver.execute_script("window.kvBeforeLoad = true;"
+                          " document.getElementById('file').hidden = false;")
+    driver.find_element(By.ID, "file").send_keys(archive)
+    until(driver, what, "!window.kvBeforeLoad && window.Module && Module.kvReady")
+    return driver.execute_script("return document.getElementById('message').textContent")
+
+
 def runner(runner_exe, directory, script, shots):
     result = subprocess.run([runner_exe, directory, script], cwd=shots,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -200,6 +221,20 @@ def main():
     first = os.path.join(HERE, "browser_first.txt")
     again = os.path.join(HERE, "browser_again.txt")
 
+    # The runner plays the first script on a fresh database. The page is reloaded in the
+    # main menu; the runner leaves the menu there.
+    fresh = os.path.join(work, "fresh")
+    os.makedirs(fresh)
+    first_and_leave = os.path.join(work, "first_and_leave.txt")
+    with open(first_and_leave, "w", encoding="utf-8") as f:
+        f.write(open(first, encoding="utf-8").read() + "key Esc\n")
+    runner(runner_exe, fresh, first_and_leave, dirs["runner-first"])
+    runner_files = {}
+    for name in os.listdir(fresh):
+        if name.endswith(".KDB"):
+            with open(os.path.join(fresh, name), "rb") as f:
+                runner_files[name] = f.read()
+
     server = serve(page)
     url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
     options = webdriver.ChromeOptions()
@@ -228,6 +263,29 @@ def main():
         print("ok: the database survives the reload (%s)" % ", ".join(sorted(after)))
         p.play(again, "after the reload")
         until(driver, "the game ends", "Module.kvEnded")
+
+        # The download button's archive holds the database as it is.
+        kept = database(driver)
+        archive = base64.b64decode(driver.execute_async_script(
+            "Module.kvArchiveBase64(arguments[arguments.length - 1])"))
+        with tarfile.open(fileobj=io.BytesIO(archive)) as t:
+            got = {m.name: t.extractfile(m).read() for m in t.getmembers()}
+        if got != kept:
+            fail("the downloaded archive holds %s, not the database %s" % (sorted(got), sorted(kept)))
+        print("ok: the downloaded archive holds the database")
+        # A damaged archive is refused and the old database kept; a sound one replaces it.
+        damaged = dict(runner_files, **{"PLAYERS.KDB": runner_files["PLAYERS.KDB"][:-1]})
+        message = load(driver, work, damaged, "a damaged database loaded")
+        if "PLAYERS.KDB" not in message or "не загружена" not in message:
+            fail("a damaged database gave the message %r" % message)
+        if database(driver) != kept:
+            fail("a refused database changed the page's database")
+        message = load(driver, work, runner_files, "a sound database loaded")
+        if message != "База данных загружена.":
+            fail("a sound database gave the message %r" % message)
+        if database(driver)["PLAYERS.KDB"] != runner_files["PLAYERS.KDB"]:
+            fail("the loaded players file is not the archive's")
+        print("ok: a damaged database is refused with a message, a sound one is taken")
         if docs:
             driver.get(url)
             p = Page(driver, dirs["browser-again"])
@@ -237,26 +295,17 @@ def main():
         driver.quit()
         server.shutdown()
 
-    # The runner plays the first script on a fresh database and the second on the
-    # browser's own database: the page's files are the desktop game's files.
-    fresh = os.path.join(work, "fresh")
+    # The runner plays the second script on the browser's own database: the page's files
+    # are the desktop game's files.
     taken = os.path.join(work, "taken")
-    os.makedirs(fresh)
     os.makedirs(taken)
-    # The page is reloaded in the main menu; the runner leaves the menu there.
-    first_and_leave = os.path.join(work, "first_and_leave.txt")
-    with open(first_and_leave, "w", encoding="utf-8") as f:
-        f.write(open(first, encoding="utf-8").read() + "key Esc\n")
-    runner(runner_exe, fresh, first_and_leave, dirs["runner-first"])
     for name, data in before.items():
         with open(os.path.join(taken, name), "wb") as f:
             f.write(data)
     runner(runner_exe, taken, again, dirs["runner-again"])
     for name in sorted(before):
-        if name.startswith("PIC"):
-            with open(os.path.join(fresh, name), "rb") as f:
-                if f.read() != before[name]:
-                    fail("%s of the page differs from the runner's" % name)
+        if name.startswith("PIC") and runner_files.get(name) != before[name]:
+            fail("%s of the page differs from the runner's" % name)
     print("ok: the figure files of the page equal the runner's")
 
     compared = compare(tool, dirs["runner-first"], dirs["browser-first"])
