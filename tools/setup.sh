@@ -19,11 +19,12 @@ cd "$repo"
 jobs=$(nproc)
 
 play_packages=(build-essential cmake pkg-config libsdl2-dev libsodium-dev libgtest-dev)
-test_packages=("${play_packages[@]}" libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick
-  clang libclang-rt-14-dev desktop-file-utils appstream groff-base strace)
-package_packages=("${play_packages[@]}" dpkg-dev file)
 # The web build: emscripten, and libsodium built from Debian's source package.
 web_packages=("${play_packages[@]}" emscripten autoconf automake libtool dpkg-dev)
+test_packages=("${play_packages[@]}" libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick
+  clang libclang-rt-14-dev desktop-file-utils appstream groff-base strace
+  "${web_packages[@]}" chromium chromium-driver python3-selenium)
+package_packages=("${play_packages[@]}" dpkg-dev file)
 
 # Only packages that dpkg does not list as installed go to apt-get, so a second run
 # needs neither the network nor root.
@@ -78,6 +79,13 @@ case "${1:-}" in
     install_missing "${test_packages[@]}"
     build "$repo/build-test" all -DKV_WERROR=ON
     run_tests "$repo/build-test"
+    # The page in headless Chromium against the runner of build-test; the web build
+    # keeps libsodium and its build tree in build-web-work between runs.
+    JOBS=$jobs bash tools/web/build.sh "$repo" "$repo/build-web-work" "$repo/build-web"
+    echo "== the game in a web browser"
+    /usr/bin/python3 tests/web/browser_test.py "$repo/build-web" \
+      "$repo/build-test/tools/kvadrello-headless" "$repo/build-test/tests/e2e/kv_flows_tool" \
+      "$repo/build-test/browser"
     build "$repo/build-sanitize" all -DKV_WERROR=ON -DKV_SANITIZE=ON
     run_tests "$repo/build-sanitize"
     if [ -f tests/fuzz/run_smoke.sh ]; then
