@@ -13,6 +13,7 @@
   // shown; counters of such waits and of finished copies of the folder.
   Module.kvReady = false;
   Module.kvWaits = 0;
+  Module.kvWakes = 0;  // sleeps of the program that ended
   Module.kvStarted = false;
   Module.kvEnded = false;
   Module.kvSyncs = 0;
@@ -71,6 +72,7 @@
   Module.kvSleep = function(ms, wakeOnKey, resolve) {
     var frame = 0, timer = 0;
     var wake = function() {
+      Module.kvWakes++;
       if (frame) cancelAnimationFrame(frame);
       if (timer) clearTimeout(timer);
       waiter = null;

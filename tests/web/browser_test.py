@@ -249,6 +249,15 @@ def main():
         p = Page(driver, dirs["browser-first"])
         p.start("first start")
         first_screen_ms = driver.execute_script("return Module.kvFirstScreenMs")
+        # Waiting for a key, the program sleeps through the page's frames: none wakes it.
+        wakes = driver.execute_async_script(
+            "var done = arguments[arguments.length - 1], frames = 30, w = Module.kvWakes;"
+            "function next() { if (--frames) requestAnimationFrame(next);"
+            " else done([Module.kvWakes - w, Module.kvReady]); }"
+            "requestAnimationFrame(next);")
+        if wakes != [0, True]:
+            fail("the program woke %d times in 30 frames while waiting for a key" % wakes[0])
+        print("ok: waiting for a key, the program sleeps through 30 frames")
         p.play(first, "first start")
         until(driver, "the database copied to IndexedDB", "Module.kvReady && Module.kvSynced()")
         before = database(driver)
@@ -280,6 +289,7 @@ def main():
             fail("a damaged database gave the message %r" % message)
         if database(driver) != kept:
             fail("a refused database changed the page's database")
+        print("ok: refused: %s" % message)
         message = load(driver, work, runner_files, "a sound database loaded")
         if message != "База данных загружена.":
             fail("a sound database gave the message %r" % message)

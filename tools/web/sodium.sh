@@ -37,7 +37,9 @@ if ! ls -d libsodium-*/ >/dev/null 2>&1; then
   apt-get source libsodium
 fi
 cd libsodium-*/
-[ -x configure ] || ./autogen.sh -s
+# autogen.sh would otherwise fetch the newest config.guess and config.sub from the web and
+# run them unchecked; automake's own copies know wasm32-unknown-emscripten.
+[ -x configure ] || DO_NOT_UPDATE_CONFIG_SCRIPTS=1 ./autogen.sh
 make distclean >/dev/null 2>&1 || true
 emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" --disable-shared \
   --without-pthreads --disable-ssp --disable-asm --disable-pie --enable-minimal >configure.log
