@@ -137,7 +137,7 @@
   // What the last start made of a loaded database.
   Module.kvLoadResult = function(accepted, text) {
     say(accepted ? 'База данных загружена.' : 'База данных не загружена: ' + text +
-                   ' Прежняя база данных сохранена.');
+                   '. Прежняя база данных сохранена.');
   };
 
   // ---- download and load: an uncompressed tar archive of the *.KDB files
