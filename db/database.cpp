@@ -284,6 +284,8 @@ void OpenDatabase() {
   if (!FileExists(index) || !LoadIndex(index)) RebuildIndex();
 }
 
+bool TakeDatabaseLock() { return LockDatabaseDir(); }
+
 void CloseDatabase() {
   UnlockFolder(heldLock);
   heldLock = LockUnavailable;

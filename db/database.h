@@ -23,6 +23,9 @@ void OpenDatabase();
 // Gives up the folder's lock (the lists and the table stay in memory), for a process that
 // hands the folder to another; the next OpenDatabase takes it again.
 void CloseDatabase();
+// The folder lock of DatabaseDir alone, for a tool that changes a database without
+// opening it as start-up does. False when another copy holds it.
+bool TakeDatabaseLock();
 std::string DbErrorText(std::string_view fileName, int16_t code);
 std::string FigureFileName(uint8_t pieceCount);  // "PIC02.KDB" .. "PIC12.KDB"
 bool FileExists(const std::string& path);

@@ -280,6 +280,21 @@ void RebuildIndex() {
   if (DbError != 0) FileDelete(path);
 }
 
+bool VerifyListIqs(uint8_t n) {
+  const FigureList& list = FigureLists[n];
+  bool rebuilt = false;
+  if (list.state > 0) {
+    static IndexEntry fromFile[FigureListCapacity];
+    if (ReadListFromFile(n, fromFile) == 0 &&
+        std::memcmp(fromFile, list.entries, sizeof(IndexEntry) * size_t(list.state)) != 0) {
+      RebuildIndex();
+      rebuilt = true;
+    }
+  }
+  DbError = 0;
+  return rebuilt;
+}
+
 int16_t ReadListFromFigureFile(uint8_t n, IndexEntry* entries) {
   return ReadListFromFile(n, entries);
 }

@@ -28,6 +28,12 @@ void WriteFigure(uint8_t n, uint16_t k, const FigureRecord& record);
 void AppendFigure(const FigureRecord& record);
 void FindIQ(uint8_t n, uint16_t iq, uint16_t& first, uint16_t& count);
 void RebuildIndex();
+// The list of n against the IQs its figure file holds: start-up takes the index on trust
+// (reading every record would slow it), but a duplicate search must not miss a stored
+// figure because of a wrong IQ. When they differ the index is rebuilt from the figure
+// files; true then, when the list may have changed. A read that fails changes nothing.
+// Leaves DbError 0.
+bool VerifyListIqs(uint8_t n);
 // The list of n as the figure file gives it, in IQ order, into entries (the index
 // rebuild's reading step, changing no file). 0, or -201/-203/-204.
 int16_t ReadListFromFigureFile(uint8_t n, IndexEntry* entries);

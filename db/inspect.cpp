@@ -64,3 +64,14 @@ bool HasStrayRecord(uint8_t n) {
   FileClose(file);
   return stray;
 }
+
+bool TrimStrayRecord(uint8_t n) {
+  if (!HasStrayRecord(n)) return false;
+  FileHandle file;
+  if (!FileOpen(file, DatabaseDir + FigureFileName(n))) return false;
+  const bool cut =
+      FileSeek(file, 32 + uint32_t(sizeof(FigureRecord)) * uint32_t(FigureLists[n].state)) &&
+      FileTruncate(file) && FileSync(file);
+  FileClose(file);
+  return cut;
+}

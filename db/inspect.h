@@ -42,3 +42,5 @@ int ReadIndexImage(IndexFileImage& image, uint32_t& length);
 // True when the figure file of n (state >= 0) holds one record after those its count
 // takes in: what an append cut short between its record and its count leaves.
 bool HasStrayRecord(uint8_t n);
+// Cuts that stray record off the figure file of n. False when the file cannot be changed.
+bool TrimStrayRecord(uint8_t n);

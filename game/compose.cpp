@@ -29,7 +29,7 @@ bool CurrentPieceOverlaps() { return CurrentPiece != NoPiece && !PieceFits(Curre
 // variants. A read the player gave up proves nothing either way; nothing is stored then.
 enum class Search { Unique, Duplicate, Abandoned };
 
-Search FindDuplicate(uint8_t n, uint16_t rating) {
+Search SearchCandidates(uint8_t n, uint16_t rating) {
   uint16_t first = 0, count = 0;
   FindIQ(n, rating, first, count);
   if (count == 0) return Search::Unique;
@@ -43,6 +43,14 @@ Search FindDuplicate(uint8_t n, uint16_t rating) {
     }
   }
   return Search::Unique;
+}
+
+// The candidates are chosen by the IQs of the list, which start-up took from the index on
+// trust: before a figure counts as new, the list is checked against the figure file.
+Search FindDuplicate(uint8_t n, uint16_t rating) {
+  const Search search = SearchCandidates(n, rating);
+  if (search != Search::Unique || !VerifyListIqs(n)) return search;
+  return SearchCandidates(n, rating);
 }
 
 void StoreFigure() {

@@ -146,6 +146,32 @@ TEST_F(ComposeTest, TheSameFigureTurnedMirroredOrShiftedIsRefused) {
   EXPECT_EQ(File("PIC02.KDB")[32 + 250 + 98], 28);
 }
 
+// Start-up takes the index on trust; an index whose IQ for the stored corner is wrong
+// must not let the corner in a second time.
+TEST_F(ComposeTest, AWrongIqInTheIndexHidesNoDuplicate) {
+  ComposeAndStore(Corner);
+  const std::vector<uint8_t> stored = File("PIC02.KDB");
+  std::vector<uint8_t> index = File("PICINDEX.KDB");
+  ASSERT_EQ(index[32] | index[33] << 8, 28);  // the first entry of the list of two pieces
+  index[32] = 29;
+  ASSERT_TRUE(WriteFileBytes(dir.File("PICINDEX.KDB"), index));
+  OpenDatabase();
+  ASSERT_EQ(DbError, 0);
+  ASSERT_EQ(FigureLists[2].entries[0].iq, 29);  // taken as it is
+  const std::string shot = dir.File("duplicate.png");
+  HeadlessQueueKeys(Corner + LeaveAndStore);
+  HeadlessQueueShot(shot, "test");
+  HeadlessQueueKeys({KeyEnter});  // closes the message
+  GameScreen(Compose);
+  EXPECT_EQ(HeadlessQueuedItems(), 0u);
+  HeadlessClearKeys();
+  EXPECT_TRUE(Grey(shot)) << "no message";
+  EXPECT_EQ(File("PIC02.KDB"), stored);
+  // The search mended the index on its way.
+  EXPECT_EQ(FigureLists[2].entries[0].iq, 28);
+  EXPECT_EQ(File("PICINDEX.KDB")[32], 28);
+}
+
 TEST_F(ComposeTest, LeavingWithoutStoring) {
   struct Case {
     const char* name;

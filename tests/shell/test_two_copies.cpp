@@ -97,6 +97,9 @@ TEST(TwoCopies, SecondCopyLeavesTheFolderAlone) {
     EXPECT_NE(import.output.find("is in use by another copy"), std::string::npos) << import.output;
     RunResult classics = Figures("'" + dir.path + "' add-classics");
     EXPECT_EQ(classics.status, 1);
+    RunResult repair = Figures("'" + dir.path + "' check --repair");
+    EXPECT_EQ(repair.status, 1);
+    EXPECT_NE(repair.output.find("is in use by another copy"), std::string::npos) << repair.output;
     // Reading commands take no lock: they change nothing.
     EXPECT_EQ(Figures("'" + dir.path + "' check").status, 0);
     EXPECT_EQ(Figures("'" + dir.path + "' list").status, 0);

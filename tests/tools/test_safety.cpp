@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "db/database.h"
 #include "tests/tools/tool_support.h"
 
 namespace {
@@ -110,6 +111,72 @@ TEST(ToolSafety, HostileImportFilesAreRefused) {
   ASSERT_EQ(lines.size(), 22u);
   EXPECT_NE(lines[20].find("and 299980 more lines not in the format"), std::string::npos)
       << lines[20];
+}
+
+// The index's IQs are taken on trust at start-up; import checks them against the figure
+// file before it calls a figure new.
+TEST(ToolSafety, ImportFindsDuplicatesWhateverIqsTheIndexGives) {
+  TempDir dir, inputs;
+  MakeSoundDatabase(dir.path);
+  const ToolRun exported = Tool({dir.path, "export", "3"});
+  ASSERT_EQ(exported.status, 0);
+  WriteText(inputs.File("three.txt"), exported.out);
+  Files files = Snapshot(dir.path);
+  std::vector<uint8_t>& index = files["PICINDEX.KDB"];
+  const size_t first = 30 + 4098 + 2;  // the IQ of the first figure of three pieces
+  ASSERT_NE(index[first] | index[first + 1] << 8, 0);
+  index[first] = index[first + 1] = 0;  // still in order, so start-up takes it
+  Restore(dir.path, files);
+  const ToolRun r = Tool({dir.path, "import", inputs.File("three.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("0 stored"), std::string::npos) << r.out;
+  EXPECT_EQ(Tool({dir.path, "check"}).status, 0);  // the index was mended on the way
+}
+
+// check --repair cuts off a stray record and rebuilds the index, and changes nothing else:
+// afterwards the folder is the sound one byte for byte.
+TEST(ToolSafety, RepairMendsTheIndexAndAStrayRecordOnly) {
+  TempDir sound;
+  MakeSoundDatabase(sound.path);
+  Files good = Snapshot(sound.path);
+  good.erase(LockFileName);  // the lock file is no part of the database
+  auto stray = [](Files& f) {
+    std::vector<uint8_t>& file = f["PIC12.KDB"];
+    file.insert(file.end(), file.begin() + 32, file.begin() + 32 + 250);
+  };
+  auto wrongIq = [](Files& f) { f["PICINDEX.KDB"][30 + 10 * 4098 + 2] ^= 0x01; };
+  auto lostIndex = [](Files& f) { f.erase("PICINDEX.KDB"); };
+  struct Case {
+    const char* what;
+    std::vector<void (*)(Files&)> damage;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"sound", {}, {}},
+      {"stray record", {stray}, {"PIC12.KDB: the stray record after the counted ones was removed"}},
+      {"wrong IQ in the index", {wrongIq}, {"PICINDEX.KDB: rebuilt from the figure files"}},
+      {"no index", {lostIndex}, {"PICINDEX.KDB: rebuilt from the figure files"}},
+      {"both",
+       {stray, wrongIq},
+       {"PIC12.KDB: the stray record after the counted ones was removed",
+        "PICINDEX.KDB: rebuilt from the figure files"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Files damaged = good;
+    for (auto d : c.damage) d(damaged);
+    Restore(dir.path, damaged);
+    if (!c.damage.empty()) {
+      EXPECT_EQ(Tool({dir.path, "check"}).status, 1);
+    }
+    const ToolRun r = Tool({dir.path, "check", "--repair"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(Lines(r.out), c.said);
+    Files after = Snapshot(dir.path);
+    after.erase(LockFileName);
+    EXPECT_TRUE(Same(after, good));
+  }
 }
 
 }  // namespace

@@ -334,11 +334,47 @@ void CheckPlayers(std::vector<std::string>& problems) {
   }
 }
 
+// What check --repair mends, and nothing else: a stray record after the counted ones is
+// cut off, and the index is rebuilt from the figure files (a sound index comes out byte
+// for byte as it was). Everything else check reports stays as it is.
+bool Repair(const std::string& dir, std::ostream& out, std::ostream& err) {
+  ReadOnlyDatabase db;
+  LoadDatabaseReadOnly(dir, db);
+  if (!TakeDatabaseLock()) {
+    err << "kvadrello-figures: the database in " << dir
+        << " is in use by another copy of the game or of this tool; nothing was changed\n";
+    return false;
+  }
+  for (uint8_t n = 2; n <= 12; ++n) {
+    if (!HasStrayRecord(n)) continue;
+    if (TrimStrayRecord(n))
+      out << FigureFileName(n) << ": the stray record after the counted ones was removed\n";
+    else
+      err << "kvadrello-figures: " << FigureFileName(n) << ": the stray record cannot be removed\n";
+  }
+  static IndexFileImage before;
+  uint32_t length = 0;
+  const bool hadIndex = ReadIndexImage(before, length) == 0;
+  RebuildIndex();
+  if (DbError != 0) {
+    err << "kvadrello-figures: " << Utf8(DbErrorText(IndexFileName, DbError)) << "\n";
+    DbError = 0;
+    return false;
+  }
+  static IndexFileImage after;
+  if (!hadIndex || ReadIndexImage(after, length) != 0 ||
+      std::memcmp(&before, &after, sizeof before) != 0)
+    out << IndexFileName << ": rebuilt from the figure files\n";
+  return true;
+}
+
 int Check(const std::string& dir, const Args& args, std::ostream& out, std::ostream& err) {
-  if (!args.empty()) {
-    err << "kvadrello-figures: check takes no arguments\n";
+  const bool repair = args.size() == 1 && args[0] == "--repair";
+  if (!args.empty() && !repair) {
+    err << "kvadrello-figures: check takes no arguments but --repair\n";
     return Usage;
   }
+  if (repair && !Repair(dir, out, err)) return Problems;
   ReadOnlyDatabase db;
   LoadDatabaseReadOnly(dir, db);
   std::vector<std::string> problems;
@@ -837,13 +873,17 @@ struct Command {
 
 const Command Commands[] = {
     {"check", Check,
-     "kvadrello-figures DIR check\n"
+     "kvadrello-figures DIR check [--repair]\n"
      "Looks at the database in DIR without changing a byte: everything the game checks at\n"
      "start-up (file lengths and headers, the index against the figure files), and every\n"
      "figure: its piece count and cells, that it is centred, its IQ, that its stored answer\n"
      "covers exactly its cells, its best results in order, no figure twice; and that the\n"
      "players' solved flags name only figures that exist. One line per problem; exit status\n"
-     "1 when there is any.\n"},
+     "1 when there is any.\n"
+     "With --repair it first removes a stray record that an interrupted append left after\n"
+     "the counted ones and rebuilds the index from the figure files, changing nothing else,\n"
+     "then checks. It waits for no other copy: when the game or the tool has the folder\n"
+     "open, it changes nothing and exits with status 1.\n"},
     {"list", List,
      "kvadrello-figures DIR list [N]\n"
      "The figures of each piece count, or of N pieces, in IQ order as the game offers them:\n"
@@ -882,7 +922,7 @@ const char* const UsageText =
     "Works on the figures of the game's database in DIR; without DIR, in the folder the\n"
     "game beside the tool uses (see the end of kvadrello-figures --help).\n"
     "Commands:\n"
-    "  check                        look for damage, changing nothing\n"
+    "  check [--repair]             look for damage, changing nothing (or mend the index)\n"
     "  list [N]                     the figures in IQ order, drawn in text\n"
     "  export [N]                   the figures in the text format, to standard output\n"
     "  import FILE                  store the figures of a file in the text format\n"

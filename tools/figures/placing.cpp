@@ -162,7 +162,9 @@ void FigureVariantsOf(const CellBitmap& cells, CellBitmap variants[8]) {
   ClearBoardState();
 }
 
-DuplicateSearch FindStoredDuplicate(uint8_t n, uint16_t iq, uint16_t& position) {
+namespace {
+
+DuplicateSearch SearchCandidates(uint8_t n, uint16_t iq, uint16_t& position) {
   uint16_t first = 0, count = 0;
   FindIQ(n, iq, first, count);
   if (count == 0) return DuplicateSearch::None;
@@ -178,4 +180,14 @@ DuplicateSearch FindStoredDuplicate(uint8_t n, uint16_t iq, uint16_t& position) 
       }
   }
   return DuplicateSearch::None;
+}
+
+}  // namespace
+
+// The candidates are chosen by the IQs of the list, which start-up took from the index on
+// trust: before a figure counts as new, the list is checked against the figure file.
+DuplicateSearch FindStoredDuplicate(uint8_t n, uint16_t iq, uint16_t& position) {
+  const DuplicateSearch search = SearchCandidates(n, iq, position);
+  if (search != DuplicateSearch::None || !VerifyListIqs(n)) return search;
+  return SearchCandidates(n, iq, position);
 }
