@@ -53,7 +53,7 @@ void ScaleRect(const uint8_t* screen, const uint32_t colours[16], const ScreenRe
   const int count = rect.x2 - rect.x1 + 1;
   const size_t rowBytes = size_t(count) * size_t(scale) * 4;
   // Tables only pay for themselves over more than a few pixels.
-  const bool paired = count >= 64 && scale <= 2;
+  const bool paired = count >= 16 && scale <= 2;
   const PairTable<1>* single = paired && scale == 1 ? &Single.For(colours) : nullptr;
   const PairTable<2>* twice = paired && scale == 2 ? &Double.For(colours) : nullptr;
   for (int y = rect.y1; y <= rect.y2; ++y) {

@@ -31,6 +31,7 @@ struct Display {
   SDL_Window* window = nullptr;
   SDL_Window* parked = nullptr;    // hidden by BackendCloseDisplay, kept for the next opening
   uint32_t shownColours[16] = {};  // the colours last shown
+  uint32_t mapped[16] = {};        // and as the window's surface holds them
   bool everything = true;          // the next showing draws it all
   // The display frame in which window events were last taken from the X server: key
   // tests in the same frame take none, so a loop polling keys looks once a frame.
@@ -56,20 +57,22 @@ void Show(ScreenRect rect, bool everything) {
   Display& d = D();
   SDL_Surface* surface = SDL_GetWindowSurface(d.window);
   if (!surface || surface->format->BytesPerPixel != 4) return;
-  uint32_t colours[16], mapped[16];
+  uint32_t colours[16];
   CurrentColours(colours);
-  for (int i = 0; i < 16; ++i)
-    mapped[i] = SDL_MapRGB(surface->format, uint8_t(colours[i] >> 16), uint8_t(colours[i] >> 8),
-                           uint8_t(colours[i]));
   everything |= d.everything || std::memcmp(colours, d.shownColours, sizeof colours) != 0;
-  if (everything) rect = WholeScreen;
+  if (everything) {
+    rect = WholeScreen;
+    for (int i = 0; i < 16; ++i)
+      d.mapped[i] = SDL_MapRGB(surface->format, uint8_t(colours[i] >> 16), uint8_t(colours[i] >> 8),
+                               uint8_t(colours[i]));
+  }
   if (rect.Empty()) return;
 
   int scale = std::max(1, std::min(surface->w / ScreenWidth, surface->h / ScreenHeight));
   int left = (surface->w - ScreenWidth * scale) / 2, top = (surface->h - ScreenHeight * scale) / 2;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  ScaleRect(VideoMemory(), mapped, rect, scale, static_cast<uint8_t*>(surface->pixels),
+  ScaleRect(VideoMemory(), d.mapped, rect, scale, static_cast<uint8_t*>(surface->pixels),
             surface->pitch, left, top);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   std::memcpy(d.shownColours, colours, sizeof colours);

@@ -1,13 +1,15 @@
-// The cost of showing one frame: palette lookup and RGB conversion into a streaming
-// texture and its upload, done as the window does it but on SDL's software renderer so
-// that no display is needed. Also the check for a changed screen that every key test
-// makes, and memcpy of the same bytes for scale.
+// Showing a frame as the window does it: the changed rectangle through the palette into
+// a 32-bit surface like the window's own, enlarged (ScaleRect), against memcpy of the
+// bytes it writes. Also what a key test pays to find the screen unchanged: the changes
+// reported since the last test compared with what it saw, against the whole screen
+// compared as it once was. And the headless back end's RenderScreen for screenshots.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "platform/scale.h"
 #include "platform/video.h"
 
 namespace {
@@ -34,48 +36,72 @@ void BM_RenderScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderScreen);
 
-// Conversion straight into a locked streaming texture, then the texture copied to a
-// target twice the size and presented: the whole showing of one frame.
-void BM_PresentFrame(benchmark::State& state) {
+// The rectangles shown: the whole screen, and one board cell (20 x 20) at an odd place.
+ScreenRect Shown(int64_t which) {
+  return which == 0 ? WholeScreen : ScreenRect{181, 101, 200, 120};
+}
+
+int64_t WrittenBytes(const ScreenRect& r, int scale) {
+  return int64_t(r.x2 - r.x1 + 1) * scale * (r.y2 - r.y1 + 1) * scale * 4;
+}
+
+// The window's path for one showing: the colours looked up (and mapped for the surface
+// when they changed), the rectangle converted and enlarged into it.
+void BM_ShowRect(benchmark::State& state) {
   ResetVideo();
   Noise();
-  int scale = int(state.range(0));
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, ScreenWidth * scale, ScreenHeight * scale,
-                                                       32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-  SDL_RenderSetLogicalSize(renderer, ScreenWidth, ScreenHeight);
-  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
-  if (!texture) {
+  const ScreenRect rect = Shown(state.range(0));
+  const int scale = int(state.range(1));
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+      0, ScreenWidth * scale, ScreenHeight * scale, 32, SDL_PIXELFORMAT_RGB888);
+  if (!surface) {
     state.SkipWithError(SDL_GetError());
     return;
   }
+  uint32_t shownColours[16] = {}, mapped[16] = {};
   for (auto _ : state) {
-    void* pixels;
-    int pitch;
-    SDL_LockTexture(texture, nullptr, &pixels, &pitch);
     uint32_t colours[16];
     CurrentColours(colours);
-    const uint8_t* src = VideoMemory();
-    for (int y = 0; y < ScreenHeight; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-      for (int x = 0; x < ScreenWidth; ++x) row[x] = colours[*src++ & 15];
+    if (std::memcmp(colours, shownColours, sizeof colours) != 0) {
+      for (int i = 0; i < 16; ++i)
+        mapped[i] = SDL_MapRGB(surface->format, uint8_t(colours[i] >> 16), uint8_t(colours[i] >> 8),
+                               uint8_t(colours[i]));
+      std::memcpy(shownColours, colours, sizeof colours);
     }
-    SDL_UnlockTexture(texture);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    ScaleRect(VideoMemory(), mapped, rect, scale, static_cast<uint8_t*>(surface->pixels),
+              surface->pitch, 0, 0);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations() * Pixels * 4));
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(target);
+  state.SetBytesProcessed(state.iterations() * WrittenBytes(rect, scale));
+  SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_PresentFrame)->Arg(1)->Arg(2)->ArgName("scale")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowRect)
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgNames({"cell", "scale"})
+    ->Unit(benchmark::kMicrosecond);
 
-// What a key test pays to find the screen unchanged.
+// memcpy of the same bytes, row by row into a surface of the same pitch for the cell.
+void BM_MemcpyRect(benchmark::State& state) {
+  const ScreenRect rect = Shown(state.range(0));
+  const int scale = int(state.range(1));
+  const size_t pitch = size_t(ScreenWidth) * size_t(scale) * 4;
+  std::vector<uint8_t> from(pitch * ScreenHeight * size_t(scale), 1), to(from.size());
+  const size_t rowBytes = size_t(rect.x2 - rect.x1 + 1) * size_t(scale) * 4;
+  const size_t rows = size_t(rect.y2 - rect.y1 + 1) * size_t(scale);
+  const size_t at = size_t(rect.y1) * size_t(scale) * pitch + size_t(rect.x1) * size_t(scale) * 4;
+  for (auto _ : state) {
+    for (size_t r = 0; r < rows; ++r)
+      std::memcpy(to.data() + at + r * pitch, from.data() + at + r * pitch, rowBytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * WrittenBytes(rect, scale));
+}
+BENCHMARK(BM_MemcpyRect)
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgNames({"cell", "scale"})
+    ->Unit(benchmark::kMicrosecond);
+
+// What a key test once paid to find the screen unchanged: the whole screen compared.
 void BM_UnchangedScreenCheck(benchmark::State& state) {
   ResetVideo();
   Noise();
@@ -85,6 +111,22 @@ void BM_UnchangedScreenCheck(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations() * Pixels));
 }
 BENCHMARK(BM_UnchangedScreenCheck);
+
+// What it pays now: the rectangle reported since the last test, here the clock's five
+// digits drawn again with the same pixels, compared with what it saw.
+void BM_UnchangedClockCheck(benchmark::State& state) {
+  ResetVideo();
+  Noise();
+  static VideoSnapshot shot;
+  SnapshotVideo(shot);
+  TakeVideoChanges();
+  for (auto _ : state) {
+    MarkScreenChanged(24, 251, 63, 264);
+    VideoChanges c = TakeVideoChanges();
+    benchmark::DoNotOptimize(DifferingRect(shot, c.pixels));
+  }
+}
+BENCHMARK(BM_UnchangedClockCheck);
 
 void BM_MemcpyFrame(benchmark::State& state) {
   std::vector<uint32_t> a(Pixels, 1), b(Pixels);

@@ -3,9 +3,10 @@
 # menu, composing with no key (the loop that never waits for one), and solving with the
 # clock running. Measured under Xvfb with keys sent by xdotool, each once the game is
 # ready for it; reports figures, never fails.
-# Usage: idle_screens.sh BUILD_DIR [SECONDS]   (default 10 s per screen; goal < 2 %)
+# Usage: idle_screens.sh BUILD_DIR [SECONDS]   (default 20 s per screen; goals: 0.0 % on the
+# menu, below 0.5 % solving)
 set -u
-build=$(realpath "$1") seconds=${2:-10}
+build=$(realpath "$1") seconds=${2:-20}
 bind_keys=$build/tests/e2e/kv_bind_keys
 game=$build/shell/kvadrello
 for tool in Xvfb xdotool; do
