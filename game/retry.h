@@ -1,4 +1,4 @@
-// The retry question for database reads and writes, shared by the screens.
+// The game screen's loop around the retry question (RetryBox in ui/boxes.h).
 #pragma once
 
 #include <string>

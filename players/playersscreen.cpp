@@ -60,9 +60,7 @@ PlayerRecord working;
 bool LoadWithRetry(std::string_view name) {
   SelectPlayer(name, working);
   while (DbError != 0) {
-    std::string text = "\r\x03" + DbErrorText(PlayersFileName, DbError) + "\r\r";
-    if (!ConfirmBox(text, nullptr, nullptr, "\r\x03Повтор\r\r"_866, "\r\x03 Отмена \r\r"_866))
-      return false;
+    if (!RetryBox(DbErrorText(PlayersFileName, DbError))) return false;
     SelectPlayer(name, working);
   }
   return true;

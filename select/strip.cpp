@@ -68,10 +68,7 @@ bool AskRetryRead(uint8_t n) {
     FadeIn(ProgramPalette);
     Selection.paletteShown = true;
   }
-  std::string text = "\r\x03";
-  text += DbErrorText(FigureFileName(n), DbError);
-  text += "\r\r";
-  return ConfirmBox(text, nullptr, nullptr, "\r\x03Повтор\r\r"_866, "\r\x03 Отмена \r\r"_866);
+  return RetryBox(DbErrorText(FigureFileName(n), DbError));
 }
 
 bool ReadFigureRetrying(uint8_t n, uint16_t k, FigureRecord& record) {

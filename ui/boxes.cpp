@@ -72,3 +72,16 @@ bool ConfirmBox(std::string_view text, const Image4* yesIcon, const Image4* noIc
   CloseWindow();
   return r == 0;
 }
+
+std::string RetryBoxText(std::string_view message) {
+  std::string text = "\r\x03";
+  text += message;
+  text += "\r\r";
+  if (text.size() > 255) text.resize(255);  // a dialog text holds at most 255 bytes
+  return text;
+}
+
+bool RetryBox(std::string_view message) {
+  return ConfirmBox(RetryBoxText(message), nullptr, nullptr, "\r\x03Повтор\r\r"_866,
+                    "\r\x03 Отмена \r\r"_866);
+}

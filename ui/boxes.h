@@ -1,6 +1,7 @@
 // Ready-made dialogs: a notice with one button and a question with two.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "ui/image.h"
@@ -8,3 +9,11 @@
 void MessageBox(std::string_view text, const Image4* icon, std::string_view buttonText);
 bool ConfirmBox(std::string_view text, const Image4* yesIcon, const Image4* noIcon,
                 std::string_view yesText, std::string_view noText);
+
+// The question after a failed database read or write: the error's message and
+// "Повтор" / "Отмена"; true when the player wants the step run again. Every screen
+// that reads or writes the database asks with this one box.
+bool RetryBox(std::string_view message);
+// Its dialog text: the message centred on a line of its own, cut to the 255 bytes a
+// dialog text holds.
+std::string RetryBoxText(std::string_view message);
