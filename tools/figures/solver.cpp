@@ -297,23 +297,23 @@ namespace {
 // left, those that are the smallest of their images under the group counted apart.
 struct CountJob {
   Cells free;
-  Cells xCells;                 // the X laid before the search, or none
-  std::vector<Symmetry> group;  // the symmetries that keep what was laid
-  uint64_t times;               // how many coverings each one found stands for
+  unsigned unused;                     // the pieces left
+  std::array<int8_t, MaxCells> laid;   // the pieces laid before the search, by cell
+  const std::vector<Symmetry>* group;  // the symmetries that keep the X where it was laid
+  uint64_t times;                      // how many coverings each one found stands for
   uint64_t found = 0, smallest = 0;
 };
 
 void RunCountJob(const Figure& f, CountJob& job) {
   // A covering is counted once up to symmetry when its labelling of the cells with pieces
   // is the smallest among its images under the group.
-  int8_t pieceAt[MaxCells] = {};
-  for (Cells m = job.xCells; m; m &= m - 1) pieceAt[std::countr_zero(m)] = int8_t(XPiece);
+  std::array<int8_t, MaxCells> pieceAt = job.laid;
   auto count = [&](const Placement* const* chosen, int depth) {
     ++job.found;
     for (int i = 0; i < depth; ++i)
       for (Cells m = chosen[i]->cells; m; m &= m - 1)
         pieceAt[std::countr_zero(m)] = int8_t(chosen[i]->piece);
-    for (const Symmetry& map : job.group)
+    for (const Symmetry& map : *job.group)
       for (int cell = 0; cell < f.cellCount; ++cell) {
         const int a = pieceAt[cell], b = pieceAt[map[size_t(cell)]];
         if (b < a) return true;
@@ -322,7 +322,32 @@ void RunCountJob(const Figure& f, CountJob& job) {
     ++job.smallest;
     return true;
   };
-  RunSearch(f, job.free, AllPieces & ~(1u << XPiece), count);
+  RunSearch(f, job.free, job.unused, count);
+}
+
+// A job split by the placements that cover its first free cell, exactly as the search
+// would take them there: parts of similar size, so that no thread is left with a big one.
+void SplitJob(const Figure& f, const CountJob& job, std::vector<CountJob>& out) {
+  // Too small to be worth it, or one that the search gives up at once.
+  if (std::popcount(job.free) <= 10 || std::popcount(job.free) > 5 * std::popcount(job.unused)) {
+    out.push_back(job);
+    return;
+  }
+  const int c = std::countr_zero(job.free);
+  for (unsigned u = job.unused & f.piecesAt[c]; u; u &= u - 1) {
+    const int p = std::countr_zero(u);
+    for (int i = f.start[c][p]; i < f.start[c][p + 1]; ++i) {
+      const Placement& pl = f.placements[size_t(i)];
+      if (pl.cells & ~job.free) continue;
+      const Cells rest = job.free ^ pl.cells;
+      if (SmallRegion(f, rest, pl.around & rest)) continue;
+      CountJob part = job;
+      part.free = rest;
+      part.unused = job.unused & ~(1u << p);
+      for (Cells m = pl.cells; m; m &= m - 1) part.laid[size_t(std::countr_zero(m))] = int8_t(p);
+      out.push_back(part);
+    }
+  }
 }
 
 // The processors this process may run on (taskset narrows them).
@@ -340,8 +365,9 @@ CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads) {
   const std::vector<Symmetry> symmetries = FigureSymmetries(f);
 
   // The coverings without the X, under every symmetry of the figure.
-  std::vector<CountJob> jobs;
-  jobs.push_back(CountJob{f.all, 0, symmetries, 1});
+  const unsigned withoutX = AllPieces & ~(1u << XPiece);
+  std::vector<CountJob> whole;
+  whole.push_back(CountJob{f.all, withoutX, {}, &symmetries, 1});
 
   // Coverings with the X: one X place of each orbit under the symmetries is searched.
   // The coverings with the X at any place of that orbit are the images of these, as many
@@ -349,9 +375,11 @@ CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads) {
   // through a symmetry that keeps that X place.
   const std::vector<const Placement*> xs = XPlacements(f);
   std::vector<bool> covered(xs.size(), false);
+  std::vector<std::vector<Symmetry>> keeping;  // for each X place searched
+  keeping.reserve(xs.size());
   for (size_t i = 0; i < xs.size(); ++i) {
     if (covered[i]) continue;
-    std::vector<Symmetry> keepers;
+    std::vector<Symmetry>& keepers = keeping.emplace_back();
     std::vector<Cells> orbit{xs[i]->cells};
     for (const Symmetry& map : symmetries) {
       const Cells image = Image(map, xs[i]->cells);
@@ -362,8 +390,13 @@ CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads) {
     }
     for (size_t j = i; j < xs.size(); ++j)
       if (std::find(orbit.begin(), orbit.end(), xs[j]->cells) != orbit.end()) covered[j] = true;
-    jobs.push_back(CountJob{f.all & ~xs[i]->cells, xs[i]->cells, keepers, orbit.size()});
+    CountJob job{f.all & ~xs[i]->cells, withoutX, {}, &keepers, orbit.size()};
+    for (Cells m = xs[i]->cells; m; m &= m - 1)
+      job.laid[size_t(std::countr_zero(m))] = int8_t(XPiece);
+    whole.push_back(job);
   }
+  std::vector<CountJob> jobs;
+  for (const CountJob& job : whole) SplitJob(f, job, jobs);
 
   // The parts share nothing but the figure, so each core takes the next one left; the
   // sums are made in job order afterwards, the same whatever the threads did.
