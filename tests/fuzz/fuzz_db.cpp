@@ -5,7 +5,8 @@
 // changed, a well-formed file cut or lengthened, or a directory in the file's place.
 // Start-up must not crash, must leave every existing players or figure file as it was
 // (an empty PIC12.KDB excepted, which gets the default figure), must leave no half-made
-// file behind, and on success must hold lists that name each record once in IQ order.
+// file behind (a failed making leaves what was there before, or nothing), and on success
+// must hold lists that name each record once in IQ order.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +57,7 @@ void Clear(const std::string& dir) {
     std::string path = dir + "/" + Name(kind);
     ::unlink(path.c_str());
     ::rmdir(path.c_str());
+    ::unlink((path + ".tmp").c_str());
   }
 }
 
@@ -178,6 +180,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::atexit([] {
     for (const std::string& dir : {mainDir, scratchDir}) {
       Clear(dir);
+      ::unlink((dir + "/" + LockFileName).c_str());
       ::rmdir(dir.c_str());
     }
   });
@@ -197,11 +200,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     i += length;
     if (kind == 13) {
       // Deleting never fails here, so that a half-made file can always be cleared away.
-      const FileCall calls[] = {FileCall::Open, FileCall::Create, FileCall::Seek,
-                                FileCall::Read, FileCall::Write,  FileCall::Length};
+      const FileCall calls[] = {FileCall::Open,  FileCall::Create, FileCall::Seek,
+                                FileCall::Read,  FileCall::Write,  FileCall::Length,
+                                FileCall::Sync, FileCall::Rename};
       fault.set = data.size() >= 3;
       if (fault.set) {
-        fault.call = calls[data[0] % 6];
+        fault.call = calls[data[0] % 8];
         fault.nth = 1 + data[1] % 40;
         fault.fault = data[2] & 1 ? FileFault::Short : FileFault::Fail;
       }
@@ -248,11 +252,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
                         before[n][31] == 0 && (!exists[n] || after[n] == DefaultFigureFile());
     Check(emptyDefault || (exists[n] && after[n] == before[n]));
   }
-  // A file whose making failed is gone.
+  // A file whose making failed is not there, or is the one that was there before (a
+  // PIC12.KDB of count 0 stays as it was when the built-in figure cannot be stored).
   int kind = -DbError / 100;
   if (DbError != 0 && kind == 0 && !existed[0]) Check(!exists[0]);
-  if (DbError != 0 && kind == 1) Check(!exists[12]);
+  if (DbError != 0 && kind == 1) Check(!exists[12] || (existed[12] && after[12] == before[12]));
   if (DbError != 0 && kind == 2) Check(!exists[1]);
+  // Nothing half made is left under a temporary name.
+  for (int k = 0; k <= 12; ++k) {
+    struct stat st;
+    Check(::lstat((mainDir + "/" + Name(k) + ".tmp").c_str(), &st) != 0);
+  }
   if (DbError == 0) {
     Check(exists[0] && after[0].size() == PlayersFileSize);
     Check(exists[1] && after[1].size() == IndexFileSize);
