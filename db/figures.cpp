@@ -9,6 +9,8 @@
 #include "platform/files.h"
 
 FigureList FigureLists[13];
+FigureRecord CurrentFigure;
+uint16_t CurrentListPos;
 
 namespace {
 

@@ -17,6 +17,11 @@ struct FigureList {
 extern FigureList FigureLists[13];
 extern const FigureRecord DefaultFigure;
 
+// The figure being solved or composed, and its position in the list of its piece count:
+// the task selection leaves them here for the game screen.
+extern FigureRecord CurrentFigure;
+extern uint16_t CurrentListPos;
+
 uint16_t ListCount(uint8_t n);
 uint16_t ListRecNo(uint8_t n, uint16_t k);
 void ReadFigure(uint8_t n, uint16_t k, FigureRecord& record);

@@ -9,6 +9,7 @@
 #include "game/retry.h"
 #include "platform/cp866.h"
 #include "puzzle/board.h"
+#include "puzzle/boarddraw.h"
 #include "puzzle/figure.h"
 #include "ui/boxes.h"
 #include "ui/strings.h"

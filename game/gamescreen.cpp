@@ -11,6 +11,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "puzzle/board.h"
+#include "puzzle/boarddraw.h"
 #include "ui/image.h"
 #include "ui/palette.h"
 #include "ui/strings.h"
@@ -18,8 +19,6 @@
 #include "ui/window.h"
 
 namespace {
-
-inline constexpr int GridSize = 20;
 
 // The board's keys in each mode, shown on F1.
 constexpr std::string_view SolveHelp =
@@ -265,6 +264,7 @@ void GameScreen(GameMode mode) {
   PiecesOnBoard = 0;
   for (PieceState& p : Pieces) p = PieceState{};
   if (mode == Compose) CurrentFigure = FigureRecord{};
+  BoardOutline = BoardOutlineState{CurrentFigure.cells, CurrentFigure.pieceCount};
 
   uint8_t* buffers = new (std::nothrow) uint8_t[PieceCount * BackgroundBufferSize];
   if (buffers == nullptr) return;

@@ -13,6 +13,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "puzzle/board.h"
+#include "puzzle/boarddraw.h"
 #include "ui/boxes.h"
 #include "ui/image.h"
 #include "ui/palette.h"

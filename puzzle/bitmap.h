@@ -7,6 +7,9 @@
 
 inline constexpr std::array<uint8_t, 8> BitMask = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 
+// The board and every figure are GridSize x GridSize cells.
+inline constexpr int GridSize = 20;
+
 using CellBitmap = std::array<uint8_t, 60>;
 
 inline bool CellSet(const CellBitmap& bitmap, int col, int row) {

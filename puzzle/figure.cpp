@@ -9,8 +9,6 @@ const uint8_t MinPerimeter[13] = {0, 0, 14, 16, 18, 20, 22, 24, 26, 28, 30, 30, 
 
 namespace {
 
-inline constexpr int GridSize = 20;
-
 // Puts the span [lo, hi] in the middle of the grid: the two free sides equal, or the far
 // side one larger. Returns the shift and whether the sides came out equal.
 int CentreShift(int lo, int hi, uint8_t& even) {

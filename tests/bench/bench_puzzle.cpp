@@ -5,6 +5,7 @@
 
 #include "platform/graph.h"
 #include "puzzle/board.h"
+#include "puzzle/boarddraw.h"
 #include "puzzle/figure.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/video.h"
 #include "puzzle/board.h"
+#include "puzzle/boarddraw.h"
 #include "ui/image.h"
 #include "ui/palette.h"
 #include "ui/text.h"

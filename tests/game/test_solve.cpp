@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/video.h"
 #include "puzzle/board.h"
+#include "puzzle/boarddraw.h"
 #include "puzzle/figure.h"
 #include "tests/game/game_support.h"
 

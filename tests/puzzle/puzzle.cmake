@@ -5,6 +5,6 @@ add_executable(test_puzzle
   test_figure.cpp
   test_board_draw.cpp
 )
-target_link_libraries(test_puzzle kv_puzzle kv_backend_headless GTest::gtest_main)
+target_link_libraries(test_puzzle kv_puzzle_draw kv_backend_headless GTest::gtest_main)
 gtest_discover_tests(test_puzzle)
 

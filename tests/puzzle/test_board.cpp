@@ -15,7 +15,7 @@ class BoardTest : public testing::Test {
     PiecesOnBoard = 0;
     for (PieceState& p : Pieces) p = PieceState{};
     CurrentPiece = NoPiece;
-    CurrentFigure = FigureRecord{};
+    BoardOutline = BoardOutlineState{};
   }
   static void Place(PieceId id, int x, int y, int rotation, int flip) {
     PieceState& p = Pieces[id];
@@ -110,7 +110,7 @@ TEST_F(BoardTest, TurningAtTheEdgePushesBackOntoTheBoard) {
 
 TEST_F(BoardTest, FitsOnlyWhenNoCellIsTaken) {
   Place(T, 4, 4, 0, 0);  // ### / .#. / .#. at columns 4..6, rows 4..6
-  CurrentFigure.cells = ToBitmap({{4, 4}, {5, 4}, {6, 4}, {5, 5}, {5, 6}});
+  BoardOutline.cells = ToBitmap({{4, 4}, {5, 4}, {6, 4}, {5, 5}, {5, 6}});
   EXPECT_TRUE(PieceFits(T)) << "figure cells are not in the board";
 
   struct Case {
@@ -222,8 +222,8 @@ TEST_F(BoardTest, DefaultSolutionTilesItsRectangle) {
 }
 
 TEST_F(BoardTest, SolvedOnlyWhenThePiecesCoverTheFigureExactly) {
-  CurrentFigure.cells = DefaultFigureCells();
-  CurrentFigure.pieceCount = 12;
+  BoardOutline.cells = DefaultFigureCells();
+  BoardOutline.pieceCount = 12;
   for (PieceId id = 0; id < PieceCount; ++id) {
     Pieces[id].inUse = 1;
     DecodePlacement(DefaultSolution[id], id);
@@ -253,13 +253,13 @@ TEST_F(BoardTest, SolvedOnlyWhenThePiecesCoverTheFigureExactly) {
   }
 
   // The same cells shifted off the figure's stored place do not count.
-  CurrentFigure.cells = CellBitmap{};
-  for (auto [c, r] : FromBitmap(DefaultFigureCells())) SetCell(CurrentFigure.cells, c + 1, r);
+  BoardOutline.cells = CellBitmap{};
+  for (auto [c, r] : FromBitmap(DefaultFigureCells())) SetCell(BoardOutline.cells, c + 1, r);
   EXPECT_FALSE(FigureSolved());
 }
 
 TEST_F(BoardTest, SolvedTestWithoutFloatingPieceIsFalse) {
-  CurrentFigure.pieceCount = 0;  // the cleared record of the composing screen
+  BoardOutline.pieceCount = 0;  // the cleared record of the composing screen
   EXPECT_FALSE(FigureSolved());
   EXPECT_TRUE(SameBitmap(Board, CellBitmap{}));
 }

@@ -9,6 +9,7 @@
 #include "platform/headless/headless.h"
 #include "platform/video.h"
 #include "puzzle/board.h"
+#include "puzzle/boarddraw.h"
 #include "tests/puzzle/shapes.h"
 #include "ui/image.h"
 #include "ui/palette.h"
@@ -58,7 +59,7 @@ class BoardDrawTest : public testing::Test {
     Board = CellBitmap{};
     PiecesOnBoard = 0;
     CurrentPiece = NoPiece;
-    CurrentFigure = FigureRecord{};
+    BoardOutline = BoardOutlineState{};
     for (PieceId id = 0; id < PieceCount; ++id) {
       Pieces[id] = PieceState{};
       buffers[id].assign(BackgroundBufferSize, 0);
@@ -80,7 +81,7 @@ class BoardDrawTest : public testing::Test {
     Bar(114, 67, 520, 473);
     for (int i = 0; i <= 20; ++i)
       for (int j = 0; j <= 20; ++j) PutPixel(117 + 20 * i, 70 + 20 * j, 3);
-    CurrentFigure.cells = figure;
+    BoardOutline.cells = figure;
     DrawFigureOutline(figure);
   }
 

@@ -1,0 +1,119 @@
+#include "puzzle/boarddraw.h"
+
+#include "platform/graph.h"
+#include "ui/image.h"
+
+namespace {
+
+inline constexpr int BlockSize = 5 * CellSize;  // the 5 x 5 cells saved under a float
+
+int CellScreenX(int col) { return BoardLeft + CellSize * col; }
+int CellScreenY(int row) { return BoardTop + CellSize * row; }
+
+bool FigureCell(const CellBitmap& figure, int col, int row) {
+  return col >= 0 && col < GridSize && row >= 0 && row < GridSize && CellSet(figure, col, row);
+}
+
+// Whether the figure's outline runs through the grid corner at the top-left of the cell:
+// the four cells around that corner are not all alike.
+bool OutlineThroughCorner(const CellBitmap& figure, int col, int row) {
+  const bool here = FigureCell(figure, col, row);
+  return FigureCell(figure, col - 1, row - 1) != here || FigureCell(figure, col, row - 1) != here ||
+         FigureCell(figure, col - 1, row) != here;
+}
+
+bool PieceHasCell(const PieceState& p, int dx, int dy) {
+  for (const PieceCell& c : p.cells)
+    if (c.dx == dx && c.dy == dy) return true;
+  return false;
+}
+
+}  // namespace
+
+void DrawCellOutline(const CellBitmap& figure, int col, int row) {
+  if (!FigureCell(figure, col, row)) return;
+  const int left = CellScreenX(col), top = CellScreenY(row);
+  const int right = left + CellSize, bottom = top + CellSize;
+  if (!FigureCell(figure, col, row - 1)) Line(left, top, right, top);
+  if (!FigureCell(figure, col, row + 1)) Line(left, bottom, right, bottom);
+  if (!FigureCell(figure, col - 1, row)) Line(left, top, left, bottom);
+  if (!FigureCell(figure, col + 1, row)) Line(right, top, right, bottom);
+}
+
+void DrawFigureOutline(const CellBitmap& figure) {
+  SetColor(7);
+  for (int row = 0; row < GridSize; ++row) {
+    for (int col = 0; col < GridSize; ++col) DrawCellOutline(figure, col, row);
+  }
+}
+
+void DrawPiece(uint8_t piece, uint8_t mode) {
+  if (piece >= PieceCount) return;
+  PieceState& p = Pieces[piece];
+  const int left = CellScreenX(p.x), top = CellScreenY(p.y);
+
+  if (mode == Float) {
+    // The block may reach past the board and below the screen; the driver saves the
+    // off-screen part as nothing and never puts it back.
+    if (p.background != nullptr) {
+      GetImage(left, top, left + BlockSize - 1, top + BlockSize - 1, p.background);
+    }
+    if (PieceFits(piece)) mode = FloatFits;
+  }
+  if (mode == Lift || mode == PutDown) TogglePieceCells(piece);
+
+  for (const PieceCell& c : p.cells) {
+    const int16_t cx = int16_t(CellScreenX(p.x + c.dx));
+    const int16_t cy = int16_t(CellScreenY(p.y + c.dy));
+    switch (mode) {
+      case Lift:
+        DrawImage(cx, cy, ImageId(c.picture + 8), 15);
+        break;
+      case PutDown:
+        DrawImage(cx, cy, c.picture, 0);
+        break;
+      case Float:
+        DrawImage(cx, cy, ImageId(c.picture + 4), 0, TransformToRed);
+        break;
+      case FloatFits:
+        DrawImage(cx, cy, ImageId(c.picture + 4), 0);
+        break;
+      case Answer:
+        DrawImage(cx, cy, ImageId(c.picture + 12), 15);
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (mode == Answer) {
+    // An answer cell joined above and to the left fills its corner, which inside a 2 x 2
+    // block is hatch; at an inner corner of the piece the outline turns there instead,
+    // so it is continued from the cell above.
+    for (const PieceCell& c : p.cells) {
+      if (c.picture != SQR00 + 3 || PieceHasCell(p, c.dx - 1, c.dy - 1)) continue;
+      const int x = CellScreenX(p.x + c.dx), y = CellScreenY(p.y + c.dy);
+      PutPixel(x, y, GetPixel(x, y - 1));
+    }
+  }
+  if (mode == Lift) {
+    // Erasing took the figure's outline with it; draw back the edges of the cells the
+    // piece covered.
+    SetColor(7);
+    for (const PieceCell& c : p.cells) DrawCellOutline(BoardOutline.cells, p.x + c.dx, p.y + c.dy);
+    // A cell joined above and to the left also covered its corner, which the erasing
+    // gave back as a grid dot; the outline through that corner may belong to a cell
+    // outside the piece, so it is drawn here.
+    for (const PieceCell& c : p.cells) {
+      const int col = p.x + c.dx, row = p.y + c.dy;
+      if (c.picture == SQR00 + 3 && OutlineThroughCorner(BoardOutline.cells, col, row))
+        PutPixel(CellScreenX(col), CellScreenY(row), 7);
+    }
+  }
+}
+
+void RestoreUnderPiece(PieceId piece) {
+  const PieceState& p = Pieces[piece];
+  if (p.background == nullptr) return;
+  PutImage(CellScreenX(p.x), CellScreenY(p.y), p.background, CopyPut);
+}

@@ -1,0 +1,21 @@
+// Drawing the board's pieces and the figure's outline. Kept apart from the rules in
+// puzzle/board.h, so that what only plays (the figure tool's solver) needs no pictures.
+#pragma once
+
+#include <cstdint>
+
+#include "puzzle/board.h"
+
+enum DrawMode : uint8_t { Lift = 0, PutDown = 1, Float = 2, FloatFits = 3, Answer = 4 };
+
+// Screen geometry of the board.
+inline constexpr int BoardLeft = 117;
+inline constexpr int BoardTop = 70;
+inline constexpr int CellSize = 20;
+
+void DrawPiece(uint8_t piece, uint8_t mode);
+void RestoreUnderPiece(PieceId piece);
+
+// The outline of a figure in colour 7, the lines with which the board shows it.
+void DrawFigureOutline(const CellBitmap& figure);
+void DrawCellOutline(const CellBitmap& figure, int col, int row);
