@@ -9,7 +9,7 @@
 //   FullCyrSlav-VGA14.psf.gz   8x14, CRC-32 of the unpacked file 81D09C03
 //   FullCyrSlav-Fixed14.psf.gz 8x14, CRC-32 of the unpacked file 7273BC69
 // clang-format off
-#include "ui/text.h"
+#include "data/fonts.h"
 
 const uint8_t Font8x14[3584] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 00h

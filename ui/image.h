@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "data/pictures.h"  // the libraries in their stored form, and their sizes
+
 // A picture: 16-bit width, 16-bit height, then height rows of (width + 1) / 2 bytes,
 // two pixels per byte, the left pixel in the high nibble.
 using Image4 = uint8_t;
@@ -34,11 +36,6 @@ uint8_t TransformToBrightRed(uint8_t colour);  // 4..6 -> 9..11
 extern int16_t OriginX;
 extern int16_t OriginY;
 
-// The libraries in their stored form, and their sizes.
-extern const uint8_t ImageLibraryA[];
-extern const uint32_t ImageLibraryASize;  // 43015
-extern const uint8_t ImageLibraryB[];
-extern const uint32_t ImageLibraryBSize;  // 46568
 
 const Image4* ImagePointer(ImageId id);
 // keyColour: pixels whose stored colour equals it are left unchanged; above 15 none.

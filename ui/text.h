@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-using FontTable = const uint8_t*;  // 256 glyphs of GlyphHeight bytes, bit 7 leftmost
+#include "data/fonts.h"
 
-extern const uint8_t Font8x14[3584];
-extern const uint8_t Font8x8[2048];
-extern const uint8_t DefaultFont8x14[3584];
+using FontTable = const uint8_t*;  // 256 glyphs of GlyphHeight bytes, bit 7 leftmost
 
 extern FontTable CurrentFont;  // starts as DefaultFont8x14
 extern uint8_t GlyphHeight;    // starts as 14

@@ -416,7 +416,7 @@ int main(int argc, char** argv) {
                "// one byte per row, top row first, bit 7 leftmost. Made from (see "
                "tools/fonts/README.md):\n%s"
                "// clang-format off\n"
-               "#include \"ui/text.h\"\n",
+               "#include \"data/fonts.h\"\n",
                sourceList.c_str());
   WriteTable(out, "Font8x14", font8x14, 14);
   WriteTable(out, "Font8x8", font8x8, 8);

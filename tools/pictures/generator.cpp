@@ -53,7 +53,7 @@ bool WriteSource(const std::string& path, const std::vector<uint8_t>& a,
   FILE* f = std::fopen(temp.c_str(), "w");
   if (!f) return false;
   std::fprintf(f, "// The two image libraries, written by tools/pictures. Do not edit.\n");
-  std::fprintf(f, "#include \"ui/image.h\"\n\n");
+  std::fprintf(f, "#include \"data/pictures.h\"\n\n");
   WriteArray(f, "ImageLibraryA", a);
   WriteArray(f, "ImageLibraryB", b);
   const bool ok = std::fclose(f) == 0;
