@@ -42,7 +42,7 @@ KEYS = {
     "tab": Keys.TAB, "enter": Keys.ENTER, "esc": Keys.ESCAPE, "backspace": Keys.BACKSPACE,
     "home": Keys.HOME, "end": Keys.END, "pgup": Keys.PAGE_UP, "pgdn": Keys.PAGE_DOWN,
     "up": Keys.ARROW_UP, "down": Keys.ARROW_DOWN, "left": Keys.ARROW_LEFT,
-    "right": Keys.ARROW_RIGHT, "ins": Keys.INSERT, "del": Keys.DELETE,
+    "right": Keys.ARROW_RIGHT, "ins": Keys.INSERT, "del": Keys.DELETE, "f1": Keys.F1,
 }
 
 
