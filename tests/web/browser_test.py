@@ -18,6 +18,7 @@ import http.server
 import io
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tarfile
@@ -116,8 +117,13 @@ class Page:
         stem = name[:-4] if name.endswith(".png") else name
         # As the page shows it: the canvas scaled by a whole factor.
         shown = os.path.join(self.shots, stem + ".shown.png")
+        png = self.canvas.screenshot_as_png
         with open(shown, "wb") as f:
-            f.write(self.canvas.screenshot_as_png)
+            f.write(png)
+        # The window leaves room for twice the size and no more than that.
+        width, height = struct.unpack(">II", png[16:24])
+        if (width, height) != (1280, 960):
+            fail("%s: the page shows the screen at %dx%d, not 2x" % (name, width, height))
         subprocess.run(["/usr/bin/convert", shown, "-sample", "640x480!", "-depth", "8",
                         os.path.join(self.shots, stem + ".shown.ppm")], check=True)
         # As the canvas holds it.
@@ -240,7 +246,7 @@ def main():
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-              "--window-size=1400,1200", "--force-device-scale-factor=1",
+              "--window-size=1400,1300", "--force-device-scale-factor=1",
               "--user-data-dir=" + os.path.join(work, "profile")):
         options.add_argument(a)
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
