@@ -1,6 +1,7 @@
 // The game's back end: an SDL2 window showing the 640 x 480 screen through the palette.
 #include <SDL2/SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_name.h"
+#include "platform/sdl/x_connection.h"
 #include "platform/video.h"
 
 namespace {
@@ -36,6 +38,13 @@ struct Display {
   // The display frame in which window events were last taken from the X server: key
   // tests in the same frame take none, so a loop polling keys looks once a frame.
   int64_t pumpedFrame = -1;
+  // The X server's connection, when the window is on X11, and whether the last look at
+  // it found nothing, with nothing said to the server since: then a wait sleeps on the
+  // connection alone, since anything new arrives there, instead of SDL asking the server
+  // again (a dozen calls) at every frame. SDL still looks at least once a second.
+  int xConnection = -1;
+  bool quiet = false;
+  int64_t askedFrame = -1;  // the frame in which SDL last asked the server
 };
 
 Display& D() {
@@ -82,6 +91,7 @@ void Show(ScreenRect rect, bool everything) {
                 (rect.y2 - rect.y1 + 1) * scale};
   if (everything) area = SDL_Rect{0, 0, surface->w, surface->h};
   SDL_UpdateWindowSurfaceRects(d.window, &area, 1);
+  d.quiet = false;  // Xlib may have read events while it waited for the server
 }
 
 void Redraw() { Show(ScreenRect{}, true); }
@@ -184,9 +194,15 @@ void HandleEvent(const SDL_Event& e) {
 }
 
 // Takes the window events that SDL has already queued, without asking the X server.
-void HandleQueuedEvents() {
+// False when there were none.
+bool HandleQueuedEvents() {
   SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) HandleEvent(e);
+  bool any = false;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    HandleEvent(e);
+    any = true;
+  }
+  return any;
 }
 
 // Asks the X server for events at most once a display frame; a key that comes meanwhile
@@ -196,25 +212,35 @@ void PollEvents() {
   const int64_t frame = FrameIndex(BackendNow());
   if (frame == d.pumpedFrame) return;
   SDL_PumpEvents();
-  d.pumpedFrame = frame;
-  HandleQueuedEvents();
+  d.pumpedFrame = d.askedFrame = frame;
+  d.quiet = !HandleQueuedEvents();
 }
 
 // Waits for an event or until deadline; the caller loops. SDL asks the X server for
 // events as the wait begins and then sleeps on its connection, so whatever arrives before
 // the deadline ends the wait, and one that ran to its end leaves nothing to ask for.
 void WaitEvent(int64_t deadline) {
+  Display& d = D();
   int timeout = -1;
   if (deadline != BackendForever) {
     int64_t left = deadline - BackendNow();
     if (left <= 0) return;
     timeout = int(std::min<int64_t>((left + 999) / 1000, 1000));
   }
+  if (timeout >= 0 && d.quiet && d.xConnection >= 0 &&
+      FrameIndex(BackendNow()) - d.askedFrame < 60) {
+    pollfd connection{d.xConnection, POLLIN, 0};
+    if (poll(&connection, 1, timeout) == 0) {
+      d.pumpedFrame = FrameIndex(BackendNow());
+      return;
+    }
+    // Something came: SDL takes it.
+  }
   SDL_Event e;
   const bool got = SDL_WaitEventTimeout(&e, timeout);
-  D().pumpedFrame = FrameIndex(BackendNow());
+  d.pumpedFrame = d.askedFrame = FrameIndex(BackendNow());
   if (got) HandleEvent(e);
-  HandleQueuedEvents();
+  d.quiet = !HandleQueuedEvents() && !got;
 }
 
 }  // namespace
@@ -251,6 +277,7 @@ bool BackendOpenDisplay() {
     return false;
   }
   d.everything = true;
+  d.xConnection = XConnectionOf(d.window);
   SetIcon(d.window);
   SetLegacyWindowName(d.window, Title);
   SDL_SetWindowMinimumSize(d.window, ScreenWidth, ScreenHeight);

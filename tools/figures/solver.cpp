@@ -198,20 +198,28 @@ struct Search {
 
   bool Run(Cells free, unsigned unused, int depth) {
     const int c = std::countr_zero(free);
+    // The placements that fit, gathered without a branch on the test: whether one fits
+    // is as good as random, and a mispredicted branch costs more than the test itself.
+    const Placement* fits[64];
+    int n = 0;
     for (unsigned u = unused & f.piecesAt[c]; u; u &= u - 1) {
       const int p = std::countr_zero(u);
       const Placement* end = f.placements.data() + f.start[c][p + 1];
       for (const Placement* pl = f.placements.data() + f.start[c][p]; pl != end; ++pl) {
-        if (pl->cells & ~free) continue;
-        const Cells rest = free ^ pl->cells;
-        chosen[depth] = pl;
-        if (!rest) {
-          if (!visit(chosen, depth + 1)) return false;
-          continue;
-        }
-        if (SmallRegion(f, rest, pl->around & rest)) continue;
-        if (!Run(rest, unused & ~(1u << p), depth + 1)) return false;
+        fits[n] = pl;
+        n += (pl->cells & ~free) == 0;
       }
+    }
+    for (int k = 0; k < n; ++k) {
+      const Placement* pl = fits[k];
+      const Cells rest = free ^ pl->cells;
+      chosen[depth] = pl;
+      if (!rest) {
+        if (!visit(chosen, depth + 1)) return false;
+        continue;
+      }
+      if (SmallRegion(f, rest, pl->around & rest)) continue;
+      if (!Run(rest, unused & ~(1u << pl->piece), depth + 1)) return false;
     }
     return true;
   }
