@@ -10,15 +10,21 @@
 // Each piece as five 80 x 15 strips, top to bottom.
 extern const ImageId PieceStrips[12][5];
 
+// Whenever the list rests (no animation or bump running) two things hold:
+//   offset   = 5 * top + 1             the view starts at the first strip of pieces[top]
+//   frameRow = 5 * (selected - top)    the frame stands on pieces[selected], 0..20
+// An animation changes top or selected first and then moves offset or frameRow one row
+// a frame until both hold again; a bump moves offset away and back.
 struct PieceListState {
-  uint8_t count;       // N: pieces in the list
+  uint8_t count;       // pieces in the list
   uint8_t pieces[12];  // in increasing order; entries from count on are unused
-  // The strip column: 0 is the top cap, 5k + 1 .. 5k + 5 show pieces[k], all after 5N SB00.
+  // The strip column: 0 is the top cap, 5k + 1 .. 5k + 5 show pieces[k], all from
+  // 5 * count + 1 on are SB00.
   ImageId strips[62];
-  uint8_t selected;  // S: position of the selected piece
-  uint8_t top;       // T: position of the first piece in view
-  uint8_t offset;    // O: strip shown in the first screen row
-  uint8_t frameRow;  // F: screen row of the framed piece's first strip
+  uint8_t selected;  // position in pieces[] of the selected piece
+  uint8_t top;       // position in pieces[] of the first piece in view
+  uint8_t offset;    // strip shown in the first screen row
+  uint8_t frameRow;  // screen row of the framed piece's first strip
 };
 extern PieceListState PieceList;
 

@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/cp866.h"
@@ -14,4 +15,9 @@ void ConsoleWrite(std::string_view cp866Text) {
 void ConsoleWriteLine(std::string_view cp866Text) {
   ConsoleWrite(cp866Text);
   ConsoleWrite("\n");
+}
+
+void EndProgram() {
+  std::fflush(stdout);
+  std::exit(0);
 }

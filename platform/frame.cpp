@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "platform/backend.h"
-#include "platform/present.h"
+#include "platform/frame_internal.h"
 #include "platform/video.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/backend.h"
-#include "platform/present.h"
+#include "platform/frame_internal.h"
 #include "platform/video.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/backend.h"
-#include "platform/present.h"
+#include "platform/frame_internal.h"
 
 namespace {
 

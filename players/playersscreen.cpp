@@ -122,7 +122,7 @@ bool LogInListed(int slot) {
   OpenWindow(230, 170, 200, 140, "Проверка пароля"_866);
   SetWindowHelp(PasswordHelp);
   DrawDialogText(20, 40, 40, 14, "Игрок"_866);
-  SetColourSlot(2, GetColourSlot(22));
+  SetColourSlot(DialogTextSlot, GetColourSlot(FieldLabelSlot));
   DrawDialogText(84, 40, 96, 14, working.name.Str());
   SetColourScheme(ProgramColourScheme);
   AddInputField(92, 65, typed, 10, 10, 20, 65, "Пароль"_866, true, '*');

@@ -47,7 +47,7 @@ void DrawFigureOutline(const CellBitmap& figure) {
   }
 }
 
-void DrawPiece(uint8_t piece, uint8_t mode) {
+void DrawPiece(PieceId piece, DrawMode mode) {
   if (piece >= PieceCount) return;
   PieceState& p = Pieces[piece];
   const int left = CellScreenX(p.x), top = CellScreenY(p.y);

@@ -13,7 +13,7 @@ inline constexpr int BoardLeft = 117;
 inline constexpr int BoardTop = 70;
 inline constexpr int CellSize = 20;
 
-void DrawPiece(uint8_t piece, uint8_t mode);
+void DrawPiece(PieceId piece, DrawMode mode);
 void RestoreUnderPiece(PieceId piece);
 
 // The outline of a figure in colour 7, the lines with which the board shows it.

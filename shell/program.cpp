@@ -19,12 +19,6 @@
 
 namespace {
 
-// The program ends with exit code 0 on every path, failures included.
-[[noreturn]] void EndProgram() {
-  std::fflush(stdout);
-  std::exit(0);
-}
-
 // The modules come up in a fixed order before the program body runs. The console and
 // the graphics driver need nothing; the driver is part of the program, so no driver
 // file is looked for.

@@ -48,24 +48,24 @@ void DrawInputField(InputFieldRecord& field, bool focused, bool withFrame) {
   const int length = int(text.size());
 
   if (withFrame) {
-    SetFillStyle(SolidFill, GetColourSlot(16));
+    SetFillStyle(SolidFill, GetColourSlot(FieldSlot));
     Bar(x - 8, y - 1, x + 8 * W + 7, y + G);
-    Colour(18);
+    Colour(FieldDarkSlot);
     Line(x - 9, y - 2, x + 8 * W + 7, y - 2);
     Line(x - 9, y - 1, x - 9, y + G);
-    Colour(17);
+    Colour(FieldLightSlot);
     Line(x - 8, y + G + 1, x + 8 * W + 8, y + G + 1);
     Line(x + 8 * W + 8, y - 1, x + 8 * W + 8, y + G);
   }
 
-  const uint8_t textColour = GetColourSlot(focused ? 20 : 19);
+  const uint8_t textColour = GetColourSlot(focused ? FieldFocusTextSlot : FieldTextSlot);
   // Every cell of the box is repainted, so nothing of an earlier state (a character, or the
   // caret that is XORed in) survives when the visible part holds fewer than W characters.
   const int visible = std::clamp(length - field.first + 1, 0, W);
   std::string shown = field.masked ? StringOfChar(field.maskChar, uint8_t(visible))
                                    : text.substr(field.first - 1, size_t(visible));
   DrawText(int16_t(x), int16_t(y), PadRight(shown, uint8_t(W)), CurrentFont, textColour,
-           GetColourSlot(16));
+           GetColourSlot(FieldSlot));
 
   // Arrows that no longer apply are wiped in the box colour, so a text that got shorter or
   // scrolled back never shows a stale arrow.
@@ -73,24 +73,24 @@ void DrawInputField(InputFieldRecord& field, bool focused, bool withFrame) {
   const int rx = x + 8 * W + 5;
   const bool leftArrow = length >= W && field.first > 1;
   const bool rightArrow = length >= W && length - field.first + 1 > W;
-  SetFillStyle(SolidFill, GetColourSlot(16));
+  SetFillStyle(SolidFill, GetColourSlot(FieldSlot));
   if (!leftArrow) Bar(x - 6, my - 3, x - 3, my + 3);
   if (!rightArrow) Bar(rx - 3, my - 3, rx, my + 3);
-  Colour(21);
+  Colour(FieldArrowSlot);
   if (leftArrow) LeftArrow(x, my);
   if (rightArrow) RightArrow(rx, my);
 
   if (focused) {
     const int cx = x + 8 * (field.cursor - field.first);
     const int cy = y + G - 2;
-    Colour(20);
+    Colour(FieldFocusTextSlot);
     SetWriteMode(XorPut);
     Rectangle(cx, cy, cx + 7, cy + 1);
     SetWriteMode(CopyPut);
   }
 
-  DrawText(field.labelX, field.labelY, field.label, CurrentFont, GetColourSlot(focused ? 23 : 22),
-           255);
+  DrawText(field.labelX, field.labelY, field.label, CurrentFont,
+           GetColourSlot(focused ? FieldFocusLabelSlot : FieldLabelSlot), 255);
 }
 
 void EditInputField(InputFieldRecord& field, KeyCode& key) {

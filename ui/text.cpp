@@ -142,10 +142,12 @@ void DrawDialogText(int16_t x, int16_t y, int16_t width, int16_t height,
         if (!cut.empty()) cut.remove_suffix(1);
       }
       lineX = x + (width - 8 * int(cut.size())) / 2;  // truncating toward zero
-      DrawText(int16_t(lineX), int16_t(y + used), cut, CurrentFont, GetColourSlot(2), 255);
+      DrawText(int16_t(lineX), int16_t(y + used), cut, CurrentFont, GetColourSlot(DialogTextSlot),
+               255);
     } else {
       while (!line.empty() && 8 * int(line.size()) > width) line.remove_suffix(1);
-      DrawText(int16_t(lineX), int16_t(y + used), line, CurrentFont, GetColourSlot(2), 255);
+      DrawText(int16_t(lineX), int16_t(y + used), line, CurrentFont, GetColourSlot(DialogTextSlot),
+               255);
     }
     used += GlyphHeight;
   }

@@ -61,13 +61,20 @@ void DrawFrame(int x, int y, int width, int height, int iw, int tb) {
   };
   const int r = x + width, b = y + height, t = x + width - iw;
   const Box boxes[] = {
-      {4, x - 4, y - 4, r + 2, b + 2},      {4, x - 3, y - 3, t - 2, y + tb - 1},
-      {4, x - 1, y + tb + 2, r - 1, b - 1}, {4, t - 1, y - 3, r + 1, y + tb - 1},
-      {4, x - 3, y + tb, r + 1, b + 1},     {5, x - 3, y - 3, r + 3, b + 3},
-      {5, x - 2, y - 2, t - 1, y + tb},     {5, x, y + tb + 3, r, b},
-      {5, t, y - 2, r + 2, y + tb},         {5, x - 2, y + tb + 1, r + 2, b + 2},
-      {3, x - 3, y - 3, r + 2, b + 2},      {3, x - 3, y - 3, t - 1, y + tb},
-      {3, t - 1, y - 3, r + 2, y + tb},     {3, x - 3, y + tb, r + 2, b + 2},
+      {FrameLightSlot, x - 4, y - 4, r + 2, b + 2},
+      {FrameLightSlot, x - 3, y - 3, t - 2, y + tb - 1},
+      {FrameLightSlot, x - 1, y + tb + 2, r - 1, b - 1},
+      {FrameLightSlot, t - 1, y - 3, r + 1, y + tb - 1},
+      {FrameLightSlot, x - 3, y + tb, r + 1, b + 1},
+      {FrameDarkSlot, x - 3, y - 3, r + 3, b + 3},
+      {FrameDarkSlot, x - 2, y - 2, t - 1, y + tb},
+      {FrameDarkSlot, x, y + tb + 3, r, b},
+      {FrameDarkSlot, t, y - 2, r + 2, y + tb},
+      {FrameDarkSlot, x - 2, y + tb + 1, r + 2, b + 2},
+      {FrameFaceSlot, x - 3, y - 3, r + 2, b + 2},
+      {FrameFaceSlot, x - 3, y - 3, t - 1, y + tb},
+      {FrameFaceSlot, t - 1, y - 3, r + 2, y + tb},
+      {FrameFaceSlot, x - 3, y + tb, r + 2, b + 2},
   };
   for (const Box& box : boxes) {
     Colour(box.slot);
@@ -76,18 +83,18 @@ void DrawFrame(int x, int y, int width, int height, int iw, int tb) {
   const int corners[][2] = {
       {x - 4, b + 3},  {r + 3, y - 4},  {x - 2, b + 1}, {r + 1, y + tb + 1}, {x - 1, b},
       {r, y + tb + 2}, {t, y + tb - 1}, {r + 1, y - 2}, {x - 2, y + tb - 1}, {t - 2, y - 2}};
-  for (const auto& c : corners) Dot(c[0], c[1], 3);
+  for (const auto& c : corners) Dot(c[0], c[1], FrameFaceSlot);
 
-  Fill(1);
+  Fill(ClientSlot);
   Bar(x, y + tb + 3, r - 1, b - 1);
-  Colour(7);
+  Colour(TitleLightSlot);
   Rectangle(x - 1, y - 1, t - 4, y + tb - 3);
-  Colour(8);
+  Colour(TitleDarkSlot);
   Rectangle(x, y, t - 3, y + tb - 2);
-  Fill(6);
+  Fill(TitleBarSlot);
   Bar(x, y, t - 4, y + tb - 3);
-  Dot(x - 1, y + tb - 2, 6);
-  Dot(t - 3, y - 1, 6);
+  Dot(x - 1, y + tb - 2, TitleBarSlot);
+  Dot(t - 3, y - 1, TitleBarSlot);
 }
 
 void DrawControl(ControlNode* node, bool focused) {
@@ -122,7 +129,7 @@ void OpenWindow(int16_t x, int16_t y, int16_t width, int16_t height, std::string
 
   const int tx = (width - iw - 8 * int(title.size()) - 3) / 2;
   const int ty = (tb - GlyphHeight - 2) / 2;
-  DrawText(int16_t(tx), int16_t(ty), title, CurrentFont, GetColourSlot(9), 255);
+  DrawText(int16_t(tx), int16_t(ty), title, CurrentFont, GetColourSlot(TitleTextSlot), 255);
 
   SetFillStyle(SolidFill, 0);
   Bar(x + width - iw + 1, y - 1, x + width, y + tb - 2);
@@ -190,38 +197,38 @@ void AddButton(int16_t x, int16_t y, int16_t width, int16_t height, const Image4
 void DrawButton(const ButtonRecord& button, bool focused) {
   const int X = button.x, Y = button.y, W = button.width, H = button.height;
   if (focused) {
-    Colour(13);
+    Colour(ButtonOutlineSlot);
     Rectangle(X - 3, Y - 4, X + W + 2, Y + H + 3);
     Rectangle(X - 4, Y - 3, X + W + 3, Y + H + 2);
   } else {
-    Colour(1);
+    Colour(ClientSlot);
     Rectangle(X - 3, Y - 3, X + W + 2, Y + H + 2);
     Rectangle(X - 4, Y - 4, X + W + 3, Y + H + 3);
-    Colour(13);
+    Colour(ButtonOutlineSlot);
     Rectangle(X - 3, Y - 1, X + W + 2, Y + H);
     Rectangle(X - 1, Y - 3, X + W, Y + H + 2);
   }
 
-  Colour(11);
+  Colour(ButtonLightSlot);
   Rectangle(X - 2, Y - 2, X + W, Y + H);
-  Colour(12);
+  Colour(ButtonDarkSlot);
   Rectangle(X - 1, Y - 1, X + W + 1, Y + H + 1);
-  Colour(11);
+  Colour(ButtonLightSlot);
   Rectangle(X - 1, Y - 1, X + W - 1, Y + H - 1);
-  Colour(12);
+  Colour(ButtonDarkSlot);
   Rectangle(X, Y, X + W, Y + H);
-  Fill(10);
+  Fill(ButtonFaceSlot);
   Bar(X, Y, X + W - 1, Y + H - 1);
-  Dot(X - 2, Y - 2, 13);
-  Dot(X - 2, Y + H + 1, 13);
-  Dot(X + W + 1, Y - 2, 13);
-  Dot(X + W + 1, Y + H + 1, 13);
-  Dot(X, Y, 11);
-  Dot(X, Y + H - 1, 11);
-  Dot(X + W - 1, Y, 11);
-  Dot(X + W - 1, Y + H - 1, 12);
-  Dot(X - 1, Y + H, 10);
-  Dot(X + W, Y - 1, 10);
+  Dot(X - 2, Y - 2, ButtonOutlineSlot);
+  Dot(X - 2, Y + H + 1, ButtonOutlineSlot);
+  Dot(X + W + 1, Y - 2, ButtonOutlineSlot);
+  Dot(X + W + 1, Y + H + 1, ButtonOutlineSlot);
+  Dot(X, Y, ButtonLightSlot);
+  Dot(X, Y + H - 1, ButtonLightSlot);
+  Dot(X + W - 1, Y, ButtonLightSlot);
+  Dot(X + W - 1, Y + H - 1, ButtonDarkSlot);
+  Dot(X - 1, Y + H, ButtonFaceSlot);
+  Dot(X + W, Y - 1, ButtonFaceSlot);
 
   int tx = X + 1, tw = W - 2;
   if (button.icon != nullptr) {
@@ -234,11 +241,12 @@ void DrawButton(const ButtonRecord& button, bool focused) {
   // A default button speaks for Enter while an input field holds the focus.
   const bool fieldFocused = CurrentWindow != nullptr && CurrentWindow->focus != nullptr &&
                             CurrentWindow->focus->kind != ButtonControl;
-  const uint8_t textColour = GetColourSlot(focused || (button.isDefault && fieldFocused) ? 15 : 14);
-  const uint8_t dialogColour = GetColourSlot(2);
-  SetColourSlot(2, textColour);
+  const uint8_t textColour = GetColourSlot(
+      focused || (button.isDefault && fieldFocused) ? ButtonFocusTextSlot : ButtonTextSlot);
+  const uint8_t dialogColour = GetColourSlot(DialogTextSlot);
+  SetColourSlot(DialogTextSlot, textColour);
   DrawDialogText(int16_t(tx), int16_t(Y + 1), int16_t(tw), int16_t(H - 2), button.text);
-  SetColourSlot(2, dialogColour);
+  SetColourSlot(DialogTextSlot, dialogColour);
 }
 
 int16_t RunDialog() {

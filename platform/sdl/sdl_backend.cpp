@@ -13,9 +13,10 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/frame_internal.h"
 #include "platform/keyboard.h"
-#include "platform/present.h"
 #include "platform/scale.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_icon.h"
@@ -154,18 +155,13 @@ void ToggleFullScreen() {
   Redraw();
 }
 
-// Closing the window ends the program at once. Everything runs in one thread and
-// events are seen only while the program waits, so no file is open at this point.
-[[noreturn]] void EndProgram() {
-  std::fflush(stdout);
-  std::exit(0);
-}
-
 // Whether the text that comes next was typed by a key's auto-repeat.
 bool TextIsRepeat = false;
 
 void HandleEvent(const SDL_Event& e) {
   switch (e.type) {
+    // Closing the window ends the program at once. Everything runs in one thread and
+    // events are seen only while the program waits, so no file is open at this point.
     case SDL_QUIT:
       EndProgram();
     case SDL_WINDOWEVENT:

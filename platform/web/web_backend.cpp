@@ -13,9 +13,9 @@
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
+#include "platform/frame_internal.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
-#include "platform/present.h"
 #include "platform/video.h"
 
 namespace {

@@ -179,7 +179,7 @@ bool JoinedCorner(const PieceState& p, bool block, int& x, int& y) {
 TEST_F(BoardDrawTest, PieceCoversTheGridDotInsideItsBlock) {
   struct Case {
     const char* name;
-    uint8_t mode;
+    DrawMode mode;
     bool overlap;  // another piece lies under one of P's cells
   } cases[] = {
       {"put down", PutDown, false},
@@ -385,11 +385,11 @@ TEST_F(BoardDrawTest, NoPieceAndUnknownModesDrawNothing) {
   DrawEmptyBoard(TestFigure());
   Set(W, 3, 3, 0, 0);
   const Screen before = Grab();
-  for (uint8_t mode : {Lift, PutDown, Float, FloatFits, Answer}) {
+  for (DrawMode mode : {Lift, PutDown, Float, FloatFits, Answer}) {
     DrawPiece(NoPiece, mode);
     DrawPiece(12, mode);
   }
-  for (uint8_t mode : {5, 7, 200}) DrawPiece(W, mode);
+  for (uint8_t mode : {5, 7, 200}) DrawPiece(W, DrawMode(mode));
   EXPECT_TRUE(Grab() == before);
   EXPECT_TRUE(SameBitmap(Board, CellBitmap{}));
 }

@@ -1,4 +1,5 @@
-// Presentation rules shared by the keyboard and the frame pacing.
+// The platform's own side of platform/frame.cpp: the presentation rules shared by the
+// keyboard, the drawing calls and the back ends. Not for the modules above platform/.
 #pragma once
 
 #include <cstdint>
