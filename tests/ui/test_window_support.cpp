@@ -15,7 +15,7 @@ std::function<void()>& Listener() {
 }
 }  // namespace
 
-// The link step routes the toolkit's calls of ReadKeyCode here (see toolkit.cmake).
+// The link step routes the toolkit's calls of ReadKeyCode here (see CMakeLists.txt).
 extern "C" KeyCode __real__Z11ReadKeyCodev();
 extern "C" KeyCode __wrap__Z11ReadKeyCodev() {
   if (Listener()) Listener()();

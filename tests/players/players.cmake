@@ -1,3 +1,0 @@
-add_executable(test_players test_players.cpp)
-target_link_libraries(test_players PRIVATE kv_players kv_test_support kv_backend_headless GTest::gtest_main)
-gtest_discover_tests(test_players DISCOVERY_TIMEOUT 60)
