@@ -246,6 +246,7 @@ void OpenDatabase() {
   size_t slash = start.rfind('/');
   DatabaseDir = slash == std::string::npos ? std::string() : start.substr(0, slash + 1);
   DbError = 0;
+  ForgetVerifiedLists();
   DatabaseInUse = !LockDatabaseDir();
   if (DatabaseInUse) {
     std::memset(PlayerTable, 0, sizeof PlayerTable);

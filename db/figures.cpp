@@ -127,7 +127,9 @@ bool ExtendFigureFile(uint8_t n, const FigureRecord& record) {
     DbError = DbCode(0, 3);
   } else {
     countTouched = true;
-    if (WriteBlock(file, &newCount, 2) != 0 || !FileSync(file)) DbError = DbCode(0, 5);
+    // The count needs no sync of its own: lost in a crash, it leaves the record a stray
+    // one, which the next append writes over.
+    if (WriteBlock(file, &newCount, 2) != 0) DbError = DbCode(0, 5);
   }
   if (DbError != 0) {
     // A count written in part would make the whole file unusable: put the old one back.
@@ -282,9 +284,21 @@ void RebuildIndex() {
   if (DbError != 0) FileDelete(path);
 }
 
+namespace {
+// Lists checked against their figure files since they were loaded: while this copy holds
+// the folder only its own appends change them, and those keep them right.
+bool listVerified[13];
+}  // namespace
+
+void ForgetVerifiedLists() {
+  for (bool& v : listVerified) v = false;
+}
+
 bool VerifyListIqs(uint8_t n) {
   const FigureList& list = FigureLists[n];
   bool rebuilt = false;
+  if (listVerified[n]) return false;
+  listVerified[n] = true;
   if (list.state > 0) {
     static IndexEntry fromFile[FigureListCapacity];
     if (ReadListFromFile(n, fromFile) == 0 &&

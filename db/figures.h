@@ -39,6 +39,8 @@ void RebuildIndex();
 // files; true then, when the list may have changed. A read that fails changes nothing.
 // Leaves DbError 0.
 bool VerifyListIqs(uint8_t n);
+// The lists were loaded anew: each is checked again at its next VerifyListIqs.
+void ForgetVerifiedLists();
 // The list of n as the figure file gives it, in IQ order, into entries (the index
 // rebuild's reading step, changing no file). 0, or -201/-203/-204.
 int16_t ReadListFromFigureFile(uint8_t n, IndexEntry* entries);

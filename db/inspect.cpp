@@ -13,6 +13,7 @@ void LoadDatabaseReadOnly(const std::string& dir, ReadOnlyDatabase& out) {
   DatabaseDir = dir;
   if (!DatabaseDir.empty() && DatabaseDir.back() != '/') DatabaseDir += '/';
   DbError = 0;
+  ForgetVerifiedLists();
 
   std::memset(PlayerTable, 0, sizeof PlayerTable);
   const std::string players = DatabaseDir + PlayersFileName;
