@@ -9,30 +9,9 @@
 
 #include "platform/clock.h"
 
-std::string MakeTempDir() {
-  char pattern[] = "/tmp/kvdbXXXXXX";
-  char* made = mkdtemp(pattern);
-  EXPECT_NE(made, nullptr);
-  return made ? made : "/tmp";
-}
-
-void RemoveTree(const std::string& dir) {
-  if (dir.rfind("/tmp/kvdb", 0) == 0) std::system(("rm -rf '" + dir + "'").c_str());
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
-}
-
-Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 Bytes HeaderBytes() { return Bytes(DbHeader, DbHeader + 30); }

@@ -13,14 +13,14 @@
 #include "db/players.h"
 #include "db/records.h"
 #include "platform/files.h"
+#include "tests/support/files.h"  // MakeTempDir, RemoveTree, file bytes
 
 using Bytes = std::vector<uint8_t>;
 
-std::string MakeTempDir();
-void RemoveTree(const std::string& dir);
 bool Exists(const std::string& path);
-Bytes ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const Bytes& bytes);
+// The shared helpers of tests/support/files.h, under the names these tests read best with.
+inline Bytes ReadBytes(const std::string& path) { return ReadFileBytes(path); }
+inline void WriteBytes(const std::string& path, const Bytes& bytes) { WriteFileBytes(path, bytes); }
 
 Bytes HeaderBytes();
 // A figure record whose bytes tell it apart: cells and author carry the tag.

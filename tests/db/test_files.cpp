@@ -6,21 +6,16 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
+#include "tests/support/files.h"
 
 namespace {
 
-std::string MakeTempDir() {
-  char pattern[] = "/tmp/kvfilesXXXXXX";
-  char* dir = mkdtemp(pattern);
-  EXPECT_NE(dir, nullptr);
-  return dir ? dir : "/tmp";
-}
-
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 class FilesTest : public ::testing::Test {
@@ -31,7 +26,7 @@ class FilesTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetFileFaults();
-    std::system(("rm -rf '" + dir + "'").c_str());
+    RemoveTree(dir);
   }
   std::string dir;
 };

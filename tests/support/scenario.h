@@ -6,15 +6,7 @@
 #include <string>
 #include <vector>
 
-// A fresh, empty directory under the system's temporary directory, removed on destruction.
-struct TempDir {
-  std::string path;
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string File(const std::string& name) const { return path + "/" + name; }
-};
+#include "tests/support/files.h"  // TempDir, ReadFileBytes, WriteFileBytes
 
 struct RunResult {
   int status = -1;     // the runner's exit status
@@ -26,9 +18,6 @@ RunResult RunCommand(const std::string& command);
 
 // Runs `kvadrello-headless DIR SCRIPT` with the script text written to a file in dir.
 RunResult RunScenario(const std::string& dir, const std::string& script);
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A screenshot read back: width * height pixels 0xRRGGBB. Reads the PNGs this program
 // writes (stored deflate blocks, no filter).
