@@ -90,8 +90,11 @@ void BM_MemcpyRect(benchmark::State& state) {
   const size_t rows = size_t(rect.y2 - rect.y1 + 1) * size_t(scale);
   const size_t at = size_t(rect.y1) * size_t(scale) * pitch + size_t(rect.x1) * size_t(scale) * 4;
   for (auto _ : state) {
-    for (size_t r = 0; r < rows; ++r)
-      std::memcpy(to.data() + at + r * pitch, from.data() + at + r * pitch, rowBytes);
+    if (rowBytes == pitch)  // whole rows: one block
+      std::memcpy(to.data() + at, from.data() + at, rowBytes * rows);
+    else
+      for (size_t r = 0; r < rows; ++r)
+        std::memcpy(to.data() + at + r * pitch, from.data() + at + r * pitch, rowBytes);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * WrittenBytes(rect, scale));
