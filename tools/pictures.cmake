@@ -26,8 +26,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(kv_icons ALL DEPENDS ${KV_ICON_FILES})
 
-# The contact sheet and the composed screens in docs/, drawn from the libraries as the
-# program holds them: `cmake --build <dir> --target pictures_docs`.
+# The contact sheet in docs/, drawn from the libraries as the program holds them:
+# `cmake --build <dir> --target pictures_docs`.
 add_executable(kv-picturepreview
   pictures/preview.cpp
   pictures/sheet.cpp

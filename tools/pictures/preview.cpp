@@ -1,10 +1,9 @@
-// Draws the pictures as the program holds them: the contact sheet, and screens composed
-// with DrawImage on the headless screen the way the program's screens place them, to
-// judge the pictures in place.
+// Draws the pictures as the program holds them: the contact sheet, and with --close-ups
+// the board's cell pictures enlarged, side by side as pieces lie.
 //   kv-picturepreview DIR [--close-ups]
-// writes DIR/pictures.png, DIR/preview-menu.png and DIR/preview-game.png; with
-// --close-ups also the task selection, the shaded list, and enlarged parts of the board,
-// the list, the strip and the display.
+// writes DIR/pictures.png (and DIR/preview-board.png). The screens themselves are judged
+// on the runner's real screenshots (docs/menu.png, docs/game-solve.png, docs/select.png,
+// docs/gold.png, ...), which the scenario tests write into KV_DOCS_DIR.
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -14,7 +13,6 @@
 #include <zlib.h>
 #endif
 
-#include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/png.h"
 #include "platform/video.h"
@@ -192,146 +190,15 @@ void DrawBoard() {
     for (int i = 0; i <= 20; ++i) PutPixel(BoardX + 20 * i, BoardY + 20 * j, 3);
 }
 
-void NarrowText(int x, int y, std::string_view text) {
-  SetFont(Font8x8, 8);
-  for (char ch : text) {
-    DrawText(int16_t(x), int16_t(y), std::string_view(&ch, 1), Font8x8, 14, 0);
-    x += 6;
-  }
-  SetFont(Font8x14, 14);
-}
 
-// The piece list column with the frame at frame row f over the strips in view.
-void DrawPieceList(const std::vector<ImageId>& strips, int f) {
-  constexpr int left = 525, stripLeft = 542;
-  for (int i = 0; i <= 26; ++i)
-    if (i < f || i > f + 6) DrawImage(left, int16_t(37 + 15 * i), SIDES1, 15);
-  DrawImage(left, 0, BTNUP, 15);
-  DrawImage(stripLeft, 37, SB00, 255);
-  for (int r = 0; r < 25; ++r) {
-    if (r == f - 1 || r == f + 5) continue;
-    const bool framed = r >= f && r < f + 5;
-    DrawImage(stripLeft, int16_t(52 + 15 * r), strips[size_t(r + 1)], 255,
-              framed ? TransformLighten : nullptr);
-  }
-  DrawImage(stripLeft, 427, SB00, 255);
-  DrawImage(left, 443, BTNDN, 15);
-  if (f > 0) DrawImage(left, int16_t(22 + 15 * f), SIDES1, 15);
-  DrawImage(left, int16_t(37 + 15 * f), VIEW1, 15);
-  if (f < 20) DrawImage(left, int16_t(142 + 15 * f), SIDES1, 15);
-}
 
-// The strip column of the twelve pieces: a cap, five strips per piece, empty strips.
-std::vector<ImageId> AllStrips() {
-  const ImageId rows[12][5] = {
-      {SB00, SB00, SB1F, SB00, SB00},       {SB00, SB1E, SB02, SB00, SB00},
-      {SB00, SB1E, SB0404, SB00, SB00},     {SB00, SB1C, SB0604, SB00, SB00},
-      {SB00, SB0E00, SB02, SB02, SB00},     {SB00, SB0E00, SB0606, SB00, SB00},
-      {SB00, SB0E00, SB0A, SB00, SB00},     {SB00, SB0400, SB0E04, SB0404, SB00},
-      {SB00, SB0E00, SB0404, SB0404, SB00}, {SB00, SB0600, SB0C04, SB08, SB00},
-      {SB00, SB0C00, SB0604, SB0404, SB00}, {SB00, SB0C00, SB0404, SB0604, SB00},
-  };
-  std::vector<ImageId> strips{SB00};
-  for (auto& piece : rows)
-    for (ImageId s : piece) strips.push_back(s);
-  while (strips.size() < 62) strips.push_back(SB00);
-  return strips;
-}
 
 // ---------------------------------------------------------------------------------------
 // The screens.
 
-// Draws the menu and leaves its window open.
-void MainMenuScreen() {
-  Clear();
-  OpenWindow(10, 10, 50, 50, "");
-  SetViewPort(10, 10, 629, 469, false);
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 5; ++j)
-      DrawImage(int16_t(160 * i - 10), int16_t(96 * j - 10), BACKGRND, 255);
-  SetColor(0);
-  Line(-10, 469, 629, 469);
-  Line(629, -10, 629, 469);
-  for (int i = 0; i < 4; ++i) {
-    FillBar(38, 86 + 80 * i, 580, 132 + 80 * i, 2);
-    SetColor(0);
-    Rectangle(37, 85 + 80 * i, 581, 133 + 80 * i);
-    AddButton(45, int16_t(93 + 80 * i), 529, 33, ImagePointer(ImageId(MM01ICON + i)), "",
-              int16_t(4 - i), false);
-  }
-  DrawButton(*static_cast<ButtonRecord*>(CurrentWindow->focus->control), true);
-}
 
-void MainMenu(const std::string& dir) {
-  MainMenuScreen();
-  ShowPalette();
-  SaveScreen(dir + "/preview-menu.png");
-  CloseWindow();
-}
 
-struct GameLook {
-  bool listActive;
-  bool closeUps;
-  const char* file;
-};
 
-void GameScreen(const std::string& dir, const GameLook& look) {
-  Clear();
-  SetViewPort(0, 0, 639, 479, false);
-  FillBar(0, 0, 638, 479, 2);
-  Raised(0, 0, 109, 62);
-  DrawImage(3, 7, VERSION, 255);
-  Raised(110, 0, 524, 62);
-  DrawImage(125, 7, TITLE, 255);
-  Raised(0, 63, 109, 172);
-  SetColor(1);
-  Rectangle(3, 66, 105, 168);
-  SetColor(3);
-  Rectangle(4, 67, 106, 169);
-  Raised(0, 173, 109, 479);
-  Sunken(3, 177, 106, 267);
-  FillBar(4, 178, 105, 266, 0);
-  DrawBoard();
-
-  // a figure of four pieces, three of them put down and one floating, and one more piece
-  // floating over another
-  const Cells l = Shift({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}}, 6, 6);
-  const Cells p = Shift({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}, 7, 6);
-  const Cells t = Shift({{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 2}}, 8, 8);
-  const Cells w = Shift({{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}}, 9, 5);
-  Cells figure;
-  for (const Cells* piece : {&l, &p, &t, &w})
-    figure.insert(figure.end(), piece->begin(), piece->end());
-  DrawOutline(figure);
-  DrawCells(l, SQR00, 0);
-  DrawCells(p, SQR00, 0);
-  DrawCells(t, SQR00, 0);
-  DrawCells(Shift(w, 2, 0), SQRHT00, 0);
-  const Cells x = Shift({{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}}, 2, 13);
-  const Cells i = Shift({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, 1, 14);
-  DrawCells(x, SQR00, 0);
-  DrawCells(i, SQRHT00, 0, TransformToRed);
-  const Cells z = Shift({{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}}, 13, 13);
-  const Cells u = Shift({{0, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, 14, 12);
-  DrawCells(z, SQR00, 0);
-  DrawCells(u, SQR00, 0);
-
-  // the thumbnail of the figure and the panel texts
-  for (int j = 0; j < 20; ++j)
-    for (int c = 0; c < 20; ++c)
-      DrawImage(int16_t(5 + 5 * c), int16_t(68 + 5 * j), Has(figure, c, j) ? SQRFL : SQREM, 0);
-  NarrowText(10, 180, "Автор:"_866);
-  NarrowText(28, 189, "       Борис"_866);
-  NarrowText(28, 198, "IQ:      128"_866);
-  NarrowText(10, 216, "Лучшее время:"_866);
-
-  DrawPieceList(AllStrips(), 5);
-  if (!look.listActive)
-    for (int k = 0; k < 30; ++k) DrawImage(525, int16_t(16 * k), SHADOW, 15);
-  ShowPalette();
-  SaveScreen(dir + "/" + look.file);
-  if (look.closeUps) SaveScreen(dir + "/preview-list.png", 520, 0, 120, 240, 3);
-}
 
 // The board close up: pieces put down side by side, a lifted piece, the answer.
 void BoardCloseUp(const std::string& dir) {
@@ -358,135 +225,8 @@ void BoardCloseUp(const std::string& dir) {
   SaveScreen(dir + "/preview-board.png", 110, 63, 190, 190, 3);
 }
 
-void TaskSelection(const std::string& dir) {
-  Clear();
-  SetViewPort(0, 0, 639, 479, false);
-  FillBar(0, 0, 639, 479, 2);
-  DrawImage(0, 316, BTNLTP, 255);
-  DrawImage(608, 316, BTNRT, 255);
-  for (int k = 0; k < 72; ++k) DrawImage(int16_t(32 + 8 * k), 315, SIDES2, 15);
-  DrawImage(499, 41, DISPLAYT, 255);
-  for (int k = 0; k < 15; ++k) DrawImage(499, int16_t(59 + 16 * k), DISPLAYS, 255);
-  DrawImage(499, 299, DISPLAYB, 255);
 
-  // six figures, each in its 24 strip columns
-  const Cells shapes[6] = {
-      Shift({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}}, 8, 8),
-      Shift({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}, {3, 3}, {4, 3}, {4, 4}, {5, 4}}, 7, 7),
-      Shift({{2, 0},
-             {1, 1},
-             {2, 1},
-             {3, 1},
-             {0, 2},
-             {1, 2},
-             {2, 2},
-             {3, 2},
-             {4, 2},
-             {2, 3},
-             {2, 4},
-             {2, 5},
-             {2, 6},
-             {1, 6},
-             {3, 6}},
-            7, 6),
-      Shift({{0, 0},
-             {1, 0},
-             {2, 0},
-             {3, 0},
-             {4, 0},
-             {0, 1},
-             {4, 1},
-             {0, 2},
-             {4, 2},
-             {0, 3},
-             {1, 3},
-             {2, 3},
-             {3, 3},
-             {4, 3}},
-            7, 8),
-      Shift({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {1, 2}, {2, 2}, {1, 1}}, 8, 7),
-      Shift({{1, 0},
-             {2, 0},
-             {0, 1},
-             {1, 1},
-             {2, 1},
-             {3, 1},
-             {0, 2},
-             {1, 2},
-             {2, 2},
-             {3, 2},
-             {1, 3},
-             {2, 3}},
-            8, 8),
-  };
-  const int frameColumn = 24;
-  for (int r = 0; r < 20; ++r)
-    for (int j = 0; j < 144; ++j) {
-      const int k = j / 24, col = j % 24 - 2;
-      const bool set = col >= 0 && col < 20 && Has(shapes[k], col, r);
-      const bool inside = j >= frameColumn + 2 && j <= frameColumn + 21;
-      DrawImage(int16_t(32 + 4 * j), int16_t(330 + 4 * r), set ? SQRFLSM : SQREMSM, 255,
-                set && inside ? TransformLighten : nullptr);
-    }
-  DrawImage(int16_t(32 + 4 * frameColumn), 315, VIEW2, 15);
 
-  // the information panel's preview and texts, as its beams leave them
-  SetColor(14);
-  const Cells& chosen = shapes[1];
-  for (int i = 0; i < 20; ++i)
-    for (int j = 0; j < 20; ++j) {
-      const int x = 519 + 5 * j, y = 60 + 5 * i;
-      if (Has(chosen, j, i)) {
-        FillBar(x + 1, y + 1, x + 4, y + 4, 14);
-        continue;
-      }
-      if (i == 0 || !Has(chosen, j, i - 1)) Line(x + 1, y, x + 4, y);
-      if (i == 19) Line(x + 1, y + 5, x + 4, y + 5);
-      if (j == 0 || !Has(chosen, j - 1, i)) Line(x, y + 1, x, y + 4);
-      if (j == 19) Line(x + 5, y + 1, x + 5, y + 4);
-    }
-  NarrowText(516, 172, "АВТОР:Борис"_866);
-  NarrowText(534, 181, "IQ:96"_866);
-  NarrowText(516, 199, "ЛУЧШИЕ РЕЗУЛЬТАТЫ:"_866);
-  NarrowText(516, 208, "Анна          3:05"_866);
-  for (int r = 2; r <= 10; ++r) NarrowText(516, 199 + 9 * r, "____________ __:__"_866);
-  ShowPalette();
-  SaveScreen(dir + "/preview-select.png");
-  SaveScreen(dir + "/preview-select-band.png", 0, 290, 240, 140, 3);
-  SaveScreen(dir + "/preview-select-display.png", 490, 30, 150, 300, 2);
-}
-
-// The success glow: the put-down cells redrawn through TransformToBrightRed while the
-// palette entries 9..11 hold gold.
-void GoldGlow(const std::string& dir) {
-  Clear();
-  SetViewPort(0, 0, 639, 479, false);
-  FillBar(0, 0, 638, 479, 2);
-  DrawBoard();
-  const Cells f = Shift({{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}}, 1, 1);
-  const Cells p = Shift({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}, 3, 1);
-  const Cells n = Shift({{0, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 3}}, 5, 0);
-  Cells figure;
-  for (const Cells* piece : {&f, &p, &n}) figure.insert(figure.end(), piece->begin(), piece->end());
-  DrawOutline(figure);
-  for (const Cells* piece : {&f, &p, &n}) DrawCells(*piece, SQR00, 0, TransformToBrightRed);
-  ShowPalette();
-  WriteDacRegister(9, 63, 47, 0);
-  WriteDacRegister(10, 63, 63, 15);
-  WriteDacRegister(11, 63, 63, 47);
-  SaveScreen(dir + "/preview-gold.png", 110, 63, 190, 120, 3);
-}
-
-// A window over the menu, for the close box in its title bar.
-void WindowOverMenu(const std::string& dir) {
-  MainMenuScreen();
-  OpenWindow(170, 170, 300, 100, "Сообщение"_866);
-  AddButton(110, 50, 80, 30, nullptr, "\x0D\x03OK\x0D\x0D"_866, 1, true);
-  ShowPalette();
-  SaveScreen(dir + "/preview-window.png", 150, 150, 340, 140, 2);
-  CloseWindow();
-  CloseWindow();
-}
 
 }  // namespace
 
@@ -508,14 +248,6 @@ int main(int argc, char** argv) {
   InitGraph(driver, mode, "");
   SetWindowPicture(255, ImagePointer(BTNCLOSE));
   SetColourScheme(ProgramColourScheme);
-  MainMenu(dir);
-  GameScreen(dir, {true, closeUps, "preview-game.png"});
-  if (closeUps) {
-    GameScreen(dir, {false, false, "preview-game-shaded.png"});
-    BoardCloseUp(dir);
-    TaskSelection(dir);
-    WindowOverMenu(dir);
-    GoldGlow(dir);
-  }
+  if (closeUps) BoardCloseUp(dir);
   return 0;
 }
