@@ -230,7 +230,7 @@ std::string FigureFileName(uint8_t pieceCount) {
 
 // Whatever but a directory holds the name counts: a link or a FIFO there is a file that
 // cannot be opened, never a free name to create a file under (and never followed).
-bool FileExists(const std::string& path) { return NameTaken(path) && !NameIsDirectory(path); }
+bool FileExists(const std::string& path) { return NameTakenByFile(path); }
 
 std::string DbErrorText(std::string_view fileName, int16_t code) {
   int kind = std::abs(int(code)) % 100;

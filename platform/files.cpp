@@ -62,11 +62,7 @@ bool OpenWith(FileHandle& file, const std::string& path, int flags) {
     ::close(fd);
     return false;
   }
-  int status = ::fcntl(fd, F_GETFL);
-  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return false;
-  }
+  // O_NONBLOCK stays: on a regular file it changes nothing.
   file.fd = fd;
   return true;
 }
@@ -219,6 +215,11 @@ bool NameTaken(const std::string& path) {
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool NameTakenByFile(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool NameIsDirectory(const std::string& path) {

@@ -33,6 +33,8 @@ void RemoveName(const std::string& path);
 bool FindFile(const std::string& path);
 // Anything at all under this name (a file, a link, a dangling link, a FIFO, a directory).
 bool NameTaken(const std::string& path);
+// The same, but a directory does not count.
+bool NameTakenByFile(const std::string& path);
 bool IsRegularFile(const std::string& path);    // a plain file itself, not a link to one
 bool NameIsDirectory(const std::string& path);  // a directory itself, not a link to one
 
