@@ -95,6 +95,13 @@ void SetTypedPassword(PlayerRecord& record, std::string_view typed) {
   std::memcpy(record.password + 1, Chars(typed), length);
 }
 
+void KeepDigestOnly(PlayerRecord& record, std::string_view typed) {
+  if (!IsPlainForm(record.password)) return;
+  uint8_t stored[11];
+  if (StoredPassword(typed, record.name, stored)) std::memcpy(record.password, stored, 11);
+  sodium_memzero(stored, sizeof stored);
+}
+
 bool EntryIsDamaged(const PlayerEntry& entry) { return entry.name.length > 12; }
 
 void WipeTypedText(std::string& text) {

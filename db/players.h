@@ -15,6 +15,10 @@ void SelectPlayer(std::string_view name, PlayerRecord& record);
 void SavePlayer(PlayerRecord& record);
 // Never true for an empty typed text, whatever the record holds.
 bool PasswordMatches(std::string_view typed, const PlayerRecord& record);
+// After a login with typed: a password field in the plain form of older files becomes
+// the digest, so that the record holds no password as text. The file changes only with
+// the next SavePlayer.
+void KeepDigestOnly(PlayerRecord& record, std::string_view typed);
 // A name length beyond 12 is no name this program wrote: such an entry is not offered.
 bool EntryIsDamaged(const PlayerEntry& entry);
 // Clears every byte a typed password occupied in the string, then empties it.

@@ -136,6 +136,7 @@ bool LogInListed(int slot) {
       MessageBox(WrongPassword, nullptr, ContinueButton);
       continue;
     }
+    if (r == ResultLogin) KeepDigestOnly(working, typed);
     if (r == ResultLogin || r == ResultBack) break;
   }
   CloseWindow();
@@ -191,6 +192,7 @@ bool Register() {
       MessageBox(WrongPassword, nullptr, ContinueButton);
       continue;
     }
+    KeepDigestOnly(working, confirmation);
     done = true;
     break;
   }

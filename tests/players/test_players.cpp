@@ -237,6 +237,25 @@ TEST_F(PlayersScreenTest, RegistrationHoldsTheDigestNotTheTypedText) {
   EXPECT_TRUE(PasswordMatches(typed, CurrentPlayer));
 }
 
+// A password in the plain form of older files is held as its digest from the login on;
+// the file keeps it until the next save.
+TEST_F(PlayersScreenTest, AnOlderPlainPasswordIsHeldAsItsDigestAfterLogin) {
+  std::vector<uint8_t> file = ReadFileBytes(dir.File("PLAYERS.KDB"));
+  const std::vector<uint8_t> entry = {3, 'O', 'l', 'd', 0, 0, 0, 0, 0, 0,
+                                      0, 0,   0,   50,  0, 1, 0, 0, 0};
+  std::copy(entry.begin(), entry.end(), file.begin() + 30);
+  const std::vector<uint8_t> plain = {6, 'p', 'a', 's', 's', '1', '0'};
+  std::copy(plain.begin(), plain.end(), file.begin() + 220);
+  ASSERT_TRUE(WriteFileBytes(dir.File("PLAYERS.KDB"), file));
+  OpenDatabase();
+  ASSERT_EQ(DbError, 0);
+  ASSERT_TRUE(Run(Keys() << KeyEnter << "pass10" << KeyEnter));
+  EXPECT_EQ(CurrentPlayer.name.Str(), "Old");
+  EXPECT_EQ(CurrentPlayer.password[0], 0xFF);
+  EXPECT_TRUE(PasswordMatches("pass10", CurrentPlayer));
+  EXPECT_EQ(PlayersFile(), file);
+}
+
 // A slot whose entry reached the file but whose tail did not (a save cut short) has an
 // empty password field: an empty password must not open it. An entry whose name length
 // no program wrote is not offered at all: Enter on the first row registers instead.
