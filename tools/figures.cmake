@@ -6,7 +6,12 @@ find_package(Threads REQUIRED)
 target_link_libraries(kv_figures_solver PUBLIC kv_puzzle Threads::Threads)
 
 add_library(kv_figures STATIC
-  ${CMAKE_CURRENT_SOURCE_DIR}/figures/commands.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/figures/commands.cpp      # the command table, help, entry
+  ${CMAKE_CURRENT_SOURCE_DIR}/figures/common.cpp        # what the commands share
+  ${CMAKE_CURRENT_SOURCE_DIR}/figures/check.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/figures/listexport.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/figures/import.cpp        # import and add-classics
+  ${CMAKE_CURRENT_SOURCE_DIR}/figures/solvecommand.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/figures/textformat.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/figures/placing.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/figures/classics.cpp

@@ -224,6 +224,16 @@ bool AnswerPlacements(const TextFigure& figure, uint16_t solution[12], std::stri
   return true;
 }
 
+CellBox CellBoundingBox(const CellBitmap& cells) {
+  CellBox box{GridSize, GridSize, -1, -1};
+  for (int y = 0; y < GridSize; ++y)
+    for (int x = 0; x < GridSize; ++x)
+      if (CellSet(cells, x, y))
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+               std::max(box.bottom, y)};
+  return box;
+}
+
 std::string WriteFigureText(int pieces, int iq, std::string_view authorUtf8,
                             const CellBitmap& cells, const char (*letters)[20]) {
   std::string out = "figure ";
@@ -235,12 +245,7 @@ std::string WriteFigureText(int pieces, int iq, std::string_view authorUtf8,
     out += authorUtf8;
   }
   out += '\n';
-  int left = 20, top = 20, right = -1, bottom = -1;
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 20; ++x)
-      if (CellSet(cells, x, y))
-        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
-        bottom = std::max(bottom, y);
+  const auto [left, top, right, bottom] = CellBoundingBox(cells);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) out += CellSet(cells, x, y) ? '#' : '.';
     out += '\n';

@@ -46,6 +46,13 @@ bool FigureCells(const TextFigure& figure, CellBitmap& cells, std::string& why);
 // the answer does not match the figure or a letter's cells are not that piece.
 bool AnswerPlacements(const TextFigure& figure, uint16_t solution[12], std::string& why);
 
+// The smallest rectangle holding the set cells (right < left when there are none), over
+// which a figure is written or drawn.
+struct CellBox {
+  int left, top, right, bottom;
+};
+CellBox CellBoundingBox(const CellBitmap& cells);
+
 // One figure in the format: its header, its rows over the bounding box of its cells and,
 // when letters is given, the answer rows (letters: 20 x 20, a piece letter or 0 per cell).
 std::string WriteFigureText(int pieces, int iq, std::string_view authorUtf8,

@@ -1,0 +1,307 @@
+// check [--repair]: everything the game checks at start-up and every stored figure, one
+// line a problem; with --repair the stray record and the index mended first.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "db/database.h"
+#include "db/figures.h"
+#include "db/inspect.h"
+#include "db/players.h"
+#include "puzzle/figure.h"
+#include "tools/figures/common.h"
+#include "tools/figures/placing.h"
+
+namespace {
+
+std::string FigureFileProblem(int16_t state) {
+  switch (state) {
+    case -1:
+      return "cannot be opened";
+    case -4:
+      return "is shorter than its 32-byte beginning";
+    case -7:
+      return "does not begin with the database header";
+    default:
+      return "has a length that does not fit its record count (32 + 250 bytes a record, at "
+             "most 1024 records)";
+  }
+}
+
+std::string PlayersFileProblem(int16_t code) {
+  switch (code) {
+    case -1:
+      return "cannot be opened";
+    case -8:
+      return "is not 14410 bytes long";
+    case -7:
+      return "does not begin with the database header";
+    default:
+      return "cannot be read";
+  }
+}
+
+void CheckIndex(const ReadOnlyDatabase& db, const IndexEntry (*fileLists)[1024],
+                const bool* readable, std::vector<std::string>& problems) {
+  const std::string name = IndexFileName;
+  if (!db.indexPresent) {
+    problems.push_back(name + ": missing; start-up rebuilds it");
+    return;
+  }
+  const std::string after =
+      db.indexTaken ? "; start-up takes it as it is" : "; start-up rebuilds it";
+  static IndexFileImage image;
+  uint32_t length = 0;
+  switch (ReadIndexImage(image, length)) {
+    case 1:
+      problems.push_back(name + ": cannot be opened" + after);
+      return;
+    case 8:
+      problems.push_back(name + ": is " + std::to_string(length) + " bytes long, not 45108" +
+                         after);
+      return;
+    case 4:
+      problems.push_back(name + ": cannot be read" + after);
+      return;
+    default:
+      break;
+  }
+  if (std::memcmp(image.header, DbHeader, 30) != 0) {
+    problems.push_back(name + ": does not begin with the database header" + after);
+    return;
+  }
+  for (int n = 2; n <= 12; ++n) {
+    const IndexBlock& block = image.blocks[n - 2];
+    const int16_t state = FigureLists[n].state;
+    if (state < 0 || !readable[n]) continue;
+    const std::string file = FigureFileName(uint8_t(n));
+    if (block.state != state) {
+      problems.push_back(name + ": gives " + std::to_string(block.state) + " figures of " +
+                         std::to_string(n) + " pieces, " + file + " holds " +
+                         std::to_string(state) + after);
+      continue;
+    }
+    for (int k = 0; k < state; ++k) {
+      const IndexEntry a = block.entries[k], b = fileLists[n][k];
+      if (a.iq != b.iq || a.recordNo != b.recordNo) {
+        problems.push_back(name + ": the list of " + std::to_string(n) + " pieces differs from " +
+                           file + "'s figures from position " + std::to_string(k) + " on" + after);
+        break;
+      }
+    }
+  }
+}
+
+void CheckResults(const FigureRecord& record, const std::string& where,
+                  std::vector<std::string>& problems) {
+  static const BestResult empty{};
+  bool emptySeen = false, afterEmpty = false, outOfOrder = false;
+  int previous = -1;
+  for (int i = 0; i < 10; ++i) {
+    const BestResult& r = record.results[i];
+    if (std::memcmp(&r, &empty, sizeof r) == 0) {
+      emptySeen = true;
+      continue;
+    }
+    if (r.name.length > 12)
+      problems.push_back(where + "best result " + std::to_string(i + 1) + " has a name length of " +
+                         std::to_string(r.name.length) + ", more than 12");
+    if (emptySeen) afterEmpty = true;
+    if (previous >= 0 && r.seconds < previous) outOfOrder = true;
+    previous = r.seconds;
+  }
+  if (afterEmpty) problems.push_back(where + "a best result follows an empty entry");
+  if (outOfOrder) problems.push_back(where + "the best results are not in order of time");
+}
+
+void CheckRecord(uint8_t n, uint16_t r, const FigureRecord& record,
+                 std::map<CellBitmap, uint16_t>& shapes, std::vector<std::string>& problems) {
+  const std::string where = FigureFileName(n) + " record " + std::to_string(r) + ": ";
+  if (record.pieceCount != n)
+    problems.push_back(where + "piece count " + std::to_string(record.pieceCount) +
+                       ", the file is for " + std::to_string(n));
+  bool beyond = false;
+  for (int row = 0; row < 20; ++row) beyond = beyond || (record.cells[size_t(3 * row + 2)] & 0x0F);
+  if (beyond) problems.push_back(where + "cells beyond the board's last column");
+  const int cells = CellCount(record.cells);
+  const bool rightSize = cells == 5 * n && !beyond;
+  if (cells != 5 * n)
+    problems.push_back(where + std::to_string(cells) + " cells, where " + std::to_string(n) +
+                       " pieces cover " + std::to_string(5 * n));
+  int shiftX = 0, shiftY = 0;
+  CentringShift(record.cells, shiftX, shiftY);
+  if (shiftX != 0 || shiftY != 0)
+    problems.push_back(where + "not centred: the editor would shift it by (" +
+                       std::to_string(shiftX) + ", " + std::to_string(shiftY) + ")");
+  if (cells > 0) {
+    const uint16_t iq = FigureIq(n, record.cells);
+    if (iq != record.iq)
+      problems.push_back(where + "IQ " + std::to_string(record.iq) + ", its outline gives " +
+                         std::to_string(iq));
+  }
+  if (record.author.length > 12)
+    problems.push_back(where + "the author's name has a length of " +
+                       std::to_string(record.author.length) + ", more than 12");
+  std::string why;
+  if (!SoundAnswer(record, n, why)) problems.push_back(where + why);
+  CheckResults(record, where, problems);
+  if (rightSize) {
+    CellBitmap variants[8];
+    FigureVariantsOf(record.cells, variants);
+    const CellBitmap key = *std::min_element(variants, variants + 8);
+    const auto [at, added] = shapes.emplace(key, r);
+    if (!added)
+      problems.push_back(where + "the same figure as record " + std::to_string(at->second) +
+                         ", turned, mirrored or moved");
+  }
+}
+
+void CheckPlayers(std::vector<std::string>& problems) {
+  for (int i = 0; i < 10; ++i) {
+    const Name12& name = PlayerTable[i].name;
+    if (name.length == 0) continue;
+    const std::string where = std::string(PlayersFileName) + " slot " + std::to_string(i);
+    if (name.length > 12) {
+      problems.push_back(where + ": the name has a length of " + std::to_string(name.length) +
+                         ", more than 12");
+      continue;
+    }
+    int same = -1;
+    for (int j = 0; j < i && same < 0; ++j)
+      if (PlayerTable[j].name.length == name.length &&
+          std::memcmp(PlayerTable[j].name.chars, name.chars, name.length) == 0)
+        same = j;
+    if (same >= 0) {
+      problems.push_back(where + ": the same name as slot " + std::to_string(same) +
+                         ", which the game always finds first");
+      continue;
+    }
+    PlayerRecord player{};
+    SelectPlayer(name.Str(), player);
+    if (DbError != 0) {
+      problems.push_back(where + ": the player's record cannot be read");
+      DbError = 0;
+      continue;
+    }
+    for (uint8_t n = 2; n <= 12; ++n) {
+      const int16_t state = FigureLists[n].state;
+      if (state < 0) continue;
+      std::string records;
+      int count = 0;
+      for (uint16_t r = uint16_t(state); r < FigureListCapacity; ++r)
+        if (SolvedFlag(player, n, r)) {
+          if (++count <= 5) records += (count > 1 ? ", " : "") + std::to_string(r);
+        }
+      if (count == 0) continue;
+      if (count > 5) records += " and " + std::to_string(count - 5) + " more";
+      problems.push_back(where + " (" + Utf8(name.Str()) + "): solved flags of " +
+                         std::to_string(n) + " pieces for records " + records + ", which " +
+                         FigureFileName(n) + " does not hold");
+    }
+  }
+}
+
+// What check --repair mends, and nothing else: a stray record after the counted ones is
+// cut off, and the index is rebuilt from the figure files (a sound index comes out byte
+// for byte as it was). Everything else check reports stays as it is.
+bool Repair(const std::string& dir, std::ostream& out, std::ostream& err) {
+  ReadOnlyDatabase db;
+  LoadDatabaseReadOnly(dir, db);
+  if (!TakeDatabaseLock()) {
+    err << "kvadrello-figures: the database in " << dir
+        << " is in use by another copy of the game or of this tool; nothing was changed\n";
+    return false;
+  }
+  for (uint8_t n = 2; n <= 12; ++n) {
+    if (!HasStrayRecord(n)) continue;
+    if (TrimStrayRecord(n))
+      out << FigureFileName(n) << ": the stray record after the counted ones was removed\n";
+    else
+      err << "kvadrello-figures: " << FigureFileName(n) << ": the stray record cannot be removed\n";
+  }
+  static IndexFileImage before;
+  uint32_t length = 0;
+  const bool hadIndex = ReadIndexImage(before, length) == 0;
+  RebuildIndex();
+  if (DbError != 0) {
+    err << "kvadrello-figures: " << Utf8(DbErrorText(IndexFileName, DbError)) << "\n";
+    DbError = 0;
+    return false;
+  }
+  static IndexFileImage after;
+  if (!hadIndex || ReadIndexImage(after, length) != 0 ||
+      std::memcmp(&before, &after, sizeof before) != 0)
+    out << IndexFileName << ": rebuilt from the figure files\n";
+  return true;
+}
+
+}  // namespace
+
+int CheckCommand(const std::string& dir, const Args& args, std::ostream& out, std::ostream& err) {
+  const bool repair = args.size() == 1 && args[0] == "--repair";
+  if (!args.empty() && !repair) {
+    err << "kvadrello-figures: check takes no arguments but --repair\n";
+    return Usage;
+  }
+  if (repair && !Repair(dir, out, err)) return Problems;
+  ReadOnlyDatabase db;
+  LoadDatabaseReadOnly(dir, db);
+  std::vector<std::string> problems;
+
+  if (!db.playersPresent)
+    problems.push_back(std::string(PlayersFileName) + ": missing; start-up creates an empty one");
+  else if (db.playersCode != 0)
+    problems.push_back(std::string(PlayersFileName) + ": " + PlayersFileProblem(db.playersCode) +
+                       "; the game does not start");
+
+  int states = 0;
+  for (uint8_t n = 2; n <= 12; ++n) {
+    const int16_t state = FigureLists[n].state;
+    states += std::abs(state);
+    if (state < 0)
+      problems.push_back(FigureFileName(n) + ": " + FigureFileProblem(state) +
+                         "; the game does not offer its figures");
+    else if (HasStrayRecord(n))
+      problems.push_back(FigureFileName(n) +
+                         ": one stray record after the counted ones, left by an append cut "
+                         "short; the game ignores it, check --repair removes it");
+  }
+  if (states == 0)
+    problems.push_back("no figures: start-up stores its built-in figure in " + FigureFileName(12));
+
+  // The lists the figure files give: what the index must hold.
+  static IndexEntry fileLists[13][1024];
+  bool readable[13] = {};
+  for (uint8_t n = 2; n <= 12; ++n) {
+    std::memset(fileLists[n], 0, sizeof fileLists[n]);
+    readable[n] = FigureLists[n].state >= 0;
+    if (FigureLists[n].state > 0 && ReadListFromFigureFile(n, fileLists[n]) != 0) {
+      problems.push_back(FigureFileName(n) + ": its records cannot be read");
+      readable[n] = false;
+    }
+  }
+  CheckIndex(db, fileLists, readable, problems);
+
+  // Every record in file order: the lists are set to name the records one by one.
+  for (uint8_t n = 2; n <= 12; ++n) {
+    FigureList& list = FigureLists[n];
+    if (list.state <= 0 || !readable[n]) continue;
+    for (uint16_t r = 0; r < list.state; ++r) list.entries[r] = IndexEntry{0, r};
+    std::map<CellBitmap, uint16_t> shapes;
+    for (uint16_t r = 0; r < list.state; ++r) {
+      FigureRecord record{};
+      ReadFigure(n, r, record);
+      if (DbError != 0) {
+        problems.push_back(FigureFileName(n) + " record " + std::to_string(r) + ": cannot be read");
+        continue;
+      }
+      CheckRecord(n, r, record, shapes, problems);
+    }
+  }
+  if (db.playersPresent && db.playersCode == 0) CheckPlayers(problems);
+  DbError = 0;
+
+  for (const std::string& p : problems) out << p << "\n";
+  return problems.empty() ? Done : Problems;
+}
