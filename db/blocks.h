@@ -19,10 +19,6 @@ inline bool ReadBlock(FileHandle& file, void* data, uint32_t count) {
   return FileRead(file, data, count, transferred) && transferred == count;
 }
 
-inline int16_t DbCode(int fileKind, int errorKind) {
-  return static_cast<int16_t>(-(fileKind * 100 + errorKind));
-}
-
 // A file made whole is written under a temporary name beside it and renamed into place
 // only once it is complete and on the disk: a crash leaves the former file or the new
 // one, never a part of it. Start-up removes temporary files a crash left behind.

@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "db/blocks.h"
+#include "db/common.h"
 #include "db/figures.h"
 #include "db/players.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 
-int16_t DbError = 0;
-std::string DatabaseDir;
 bool DatabaseInUse = false;
 
 namespace {
@@ -31,21 +30,6 @@ bool LockDatabaseDir() {
   return true;
 }
 
-constexpr std::string_view HeaderText = "\"Квадрелло\". База данных."_866;
-static_assert(HeaderText.size() == 25);
-
-constexpr std::string_view Messages[9] = {
-    ""_866,
-    "Ошибка открытия файла %s"_866,
-    "Ошибка создания файла %s"_866,
-    "Ошибка поиска в файле %s"_866,
-    "Ошибка чтения файла %s"_866,
-    "Ошибка записи в файл %s"_866,
-    "Нет места на диске"_866,
-    "Файл %s имеет неверный заголовок"_866,
-    "Файл %s имеет неверную длину"_866,
-};
-
 constexpr uint32_t PlayerTableSize = sizeof(PlayerEntry) * 10;
 constexpr uint32_t PlayerTailSize = sizeof(PlayerRecord) - sizeof(PlayerEntry);
 static_assert(30 + PlayerTableSize + 10 * PlayerTailSize == PlayersFileSize);
@@ -58,19 +42,19 @@ bool IsHeader(const uint8_t* bytes) { return std::memcmp(bytes, DbHeader, 30) ==
 void LoadPlayers(const std::string& path) {
   FileHandle file;
   if (!FileOpenReadOnly(file, path)) {
-    DbError = DbCode(0, 1);
+    DbError = DbOpenFailed;
     return;
   }
   uint32_t length = 0;
   uint8_t header[30];
   if (!FileLength(file, length) || length != PlayersFileSize) {
-    DbError = DbCode(0, 8);
+    DbError = DbBadLength;
   } else if (!ReadBlock(file, header, 30)) {
-    DbError = DbCode(0, 4);
+    DbError = DbReadFailed;
   } else if (!IsHeader(header)) {
-    DbError = DbCode(0, 7);
+    DbError = DbBadHeader;
   } else if (!ReadBlock(file, PlayerTable, PlayerTableSize)) {
-    DbError = DbCode(0, 4);
+    DbError = DbReadFailed;
   }
   FileClose(file);
 }
@@ -79,7 +63,7 @@ void CreatePlayers(const std::string& path) {
   std::memset(PlayerTable, 0, sizeof PlayerTable);
   WholeFile out;
   if (!BeginWholeFile(out, path)) {
-    DbError = DbCode(0, 2);
+    DbError = DbCreateFailed;
     return;
   }
   static const uint8_t emptyTail[PlayerTailSize] = {};
@@ -90,7 +74,7 @@ void CreatePlayers(const std::string& path) {
     kind = FinishWholeFile(out);
   else
     AbandonWholeFile(out);
-  if (kind != 0) DbError = DbCode(0, kind);
+  if (kind != 0) DbError = DbCode(DbDataFiles, kind);
 }
 
 // The state a figure file gets at start-up: its record count, or why it is unusable.
@@ -125,7 +109,7 @@ int16_t FigureFileState(const std::string& path) {
 void CreateDefaultFigureFile(const std::string& path) {
   WholeFile out;
   if (!BeginWholeFile(out, path)) {
-    DbError = DbCode(1, 2);
+    DbError = DbDefaultFigureNotCreated;
     return;
   }
   uint8_t head[32];
@@ -139,7 +123,7 @@ void CreateDefaultFigureFile(const std::string& path) {
   else
     AbandonWholeFile(out);
   if (kind != 0) {
-    DbError = DbCode(1, kind);
+    DbError = DbCode(DbDefaultFigureFile, kind);
     return;
   }
   FigureLists[12].state = 1;
@@ -188,58 +172,6 @@ bool LoadIndex(const std::string& path) {
 }
 
 }  // namespace
-
-const uint8_t DbHeader[30] = {
-    uint8_t(HeaderText[0]),
-    uint8_t(HeaderText[1]),
-    uint8_t(HeaderText[2]),
-    uint8_t(HeaderText[3]),
-    uint8_t(HeaderText[4]),
-    uint8_t(HeaderText[5]),
-    uint8_t(HeaderText[6]),
-    uint8_t(HeaderText[7]),
-    uint8_t(HeaderText[8]),
-    uint8_t(HeaderText[9]),
-    uint8_t(HeaderText[10]),
-    uint8_t(HeaderText[11]),
-    uint8_t(HeaderText[12]),
-    uint8_t(HeaderText[13]),
-    uint8_t(HeaderText[14]),
-    uint8_t(HeaderText[15]),
-    uint8_t(HeaderText[16]),
-    uint8_t(HeaderText[17]),
-    uint8_t(HeaderText[18]),
-    uint8_t(HeaderText[19]),
-    uint8_t(HeaderText[20]),
-    uint8_t(HeaderText[21]),
-    uint8_t(HeaderText[22]),
-    uint8_t(HeaderText[23]),
-    uint8_t(HeaderText[24]),
-    0x0D,
-    0x0A,
-    0x1A,
-    0x0D,
-    0x0A,
-};
-
-std::string FigureFileName(uint8_t pieceCount) {
-  std::string digits = std::to_string(pieceCount);
-  if (digits.size() < 2) digits.insert(0, 1, '0');
-  return "PIC" + digits + ".KDB";
-}
-
-// Whatever but a directory holds the name counts: a link or a FIFO there is a file that
-// cannot be opened, never a free name to create a file under (and never followed).
-bool FileExists(const std::string& path) { return NameTakenByFile(path); }
-
-std::string DbErrorText(std::string_view fileName, int16_t code) {
-  int kind = std::abs(int(code)) % 100;
-  std::string text(kind < 9 ? Messages[kind] : std::string_view());
-  size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, fileName);
-  if (text.size() > 255) text.resize(255);
-  return text;
-}
 
 void OpenDatabase() {
   std::string start = ExecutablePath();

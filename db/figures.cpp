@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "db/blocks.h"
-#include "db/database.h"
+#include "db/common.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 
@@ -44,15 +44,15 @@ void TransferFigure(uint8_t n, uint16_t k, void* readInto, const void* writeFrom
   DbError = 0;
   FileHandle file;
   if (!(writeFrom ? FileOpen(file, FigurePath(n)) : FileOpenReadOnly(file, FigurePath(n)))) {
-    DbError = DbCode(0, 1);
+    DbError = DbOpenFailed;
     return;
   }
   if (!FileSeek(file, RecordOffset(ListRecNo(n, k)))) {
-    DbError = DbCode(0, 3);
+    DbError = DbSeekFailed;
   } else if (writeFrom) {
-    if (WriteBlock(file, writeFrom, RecordSize) != 0) DbError = DbCode(0, 5);
+    if (WriteBlock(file, writeFrom, RecordSize) != 0) DbError = DbWriteFailed;
   } else if (!ReadBlock(file, readInto, RecordSize)) {
-    DbError = DbCode(0, 4);
+    DbError = DbReadFailed;
   }
   FileClose(file);
 }
@@ -61,7 +61,7 @@ void TransferFigure(uint8_t n, uint16_t k, void* readInto, const void* writeFrom
 bool CreateFigureFile(uint8_t n, const FigureRecord& record) {
   WholeFile out;
   if (!BeginWholeFile(out, FigurePath(n))) {
-    DbError = DbCode(0, 2);
+    DbError = DbCreateFailed;
     return false;
   }
   uint8_t head[32];
@@ -75,7 +75,7 @@ bool CreateFigureFile(uint8_t n, const FigureRecord& record) {
   else
     AbandonWholeFile(out);
   if (kind != 0) {
-    DbError = DbCode(0, kind);
+    DbError = DbCode(DbDataFiles, kind);
     return false;
   }
   return true;
@@ -87,12 +87,12 @@ bool ExtendFigureFile(uint8_t n, const FigureRecord& record) {
   FigureList& list = FigureLists[n];
   FileHandle file;
   if (!FileOpen(file, FigurePath(n))) {
-    DbError = DbCode(0, 1);
+    DbError = DbOpenFailed;
     return false;
   }
   uint32_t length = 0;
   if (!FileLength(file, length)) {
-    DbError = DbCode(0, 3);
+    DbError = DbSeekFailed;
     FileClose(file);
     return false;
   }
@@ -107,7 +107,7 @@ bool ExtendFigureFile(uint8_t n, const FigureRecord& record) {
     fits = FileSeek(file, 30) && ReadBlock(file, &stored, 2) && stored == list.state;
   }
   if (!fits) {
-    DbError = DbCode(0, 8);
+    DbError = DbBadLength;
     FileClose(file);
     return false;
   }
@@ -118,18 +118,18 @@ bool ExtendFigureFile(uint8_t n, const FigureRecord& record) {
   // The record reaches the disk before the count that takes it in, so that no crash can
   // leave a count naming a record that is not there.
   if (!FileSeek(file, end)) {
-    DbError = DbCode(0, 3);
+    DbError = DbSeekFailed;
   } else if ((kind = WriteBlock(file, &record, RecordSize)) != 0) {
-    DbError = DbCode(0, kind);
+    DbError = DbCode(DbDataFiles, kind);
   } else if (!FileSync(file)) {
-    DbError = DbCode(0, 5);
+    DbError = DbWriteFailed;
   } else if (!FileSeek(file, 30)) {
-    DbError = DbCode(0, 3);
+    DbError = DbSeekFailed;
   } else {
     countTouched = true;
     // The count needs no sync of its own: lost in a crash, it leaves the record a stray
     // one, which the next append writes over.
-    if (WriteBlock(file, &newCount, 2) != 0) DbError = DbCode(0, 5);
+    if (WriteBlock(file, &newCount, 2) != 0) DbError = DbWriteFailed;
   }
   if (DbError != 0) {
     // A count written in part would make the whole file unusable: put the old one back.
@@ -175,12 +175,12 @@ int16_t ReadListFromFile(uint8_t n, IndexEntry* entries) {
   const int count = std::clamp<int>(FigureLists[n].state, 0, FigureListCapacity);
   static FigureRecord records[FigureListCapacity];
   FileHandle file;
-  if (!FileOpenReadOnly(file, FigurePath(n))) return DbCode(2, 1);
+  if (!FileOpenReadOnly(file, FigurePath(n))) return DbIndexOpenFailed;
   int16_t code = 0;
   if (!FileSeek(file, 32))
-    code = DbCode(2, 3);
+    code = DbIndexSeekFailed;
   else if (count > 0 && !ReadBlock(file, records, RecordSize * uint32_t(count)))
-    code = DbCode(2, 4);
+    code = DbIndexReadFailed;
   FileClose(file);
   if (code != 0) return code;
   for (int r = 0; r < count; ++r) entries[r] = IndexEntry{records[r].iq, uint16_t(r)};
@@ -219,7 +219,7 @@ void AppendFigure(const FigureRecord& record) {
   }
   // No entry and no solved flag is left for a further figure.
   if (list.state >= int(FigureListCapacity)) {
-    DbError = DbCode(0, 6);
+    DbError = DbListFull;
     return;
   }
   if (!FileExists(FigurePath(n))) {
@@ -254,12 +254,12 @@ void RebuildIndex() {
   FileHandle& index = out.file;
   if (!BeginWholeFile(out, path)) {
     // Whatever is left there may disagree with the lists: the next start-up rebuilds it.
-    DbError = DbCode(2, 2);
+    DbError = DbIndexCreateFailed;
     FileDelete(path);
     return;
   }
   int kind = WriteBlock(index, DbHeader, 30);
-  if (kind != 0) DbError = DbCode(2, kind);
+  if (kind != 0) DbError = DbCode(DbIndexFile, kind);
   static IndexEntry entries[FigureListCapacity];
   for (uint8_t n = 2; n <= 12 && DbError == 0; ++n) {
     FigureList& list = FigureLists[n];
@@ -272,11 +272,11 @@ void RebuildIndex() {
     }
     kind = WriteBlock(index, &list.state, 2);
     if (kind == 0) kind = WriteBlock(index, list.entries, EntriesSize);
-    if (kind != 0) DbError = DbCode(2, kind);
+    if (kind != 0) DbError = DbCode(DbIndexFile, kind);
   }
   if (DbError == 0) {
     kind = FinishWholeFile(out);
-    if (kind != 0) DbError = DbCode(2, kind);
+    if (kind != 0) DbError = DbCode(DbIndexFile, kind);
   } else {
     AbandonWholeFile(out);
   }

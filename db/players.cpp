@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "db/blocks.h"
-#include "db/database.h"
+#include "db/common.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -138,13 +138,13 @@ void SelectPlayer(std::string_view name, PlayerRecord& record) {
   } else {
     FileHandle file;
     if (!FileOpenReadOnly(file, DatabaseDir + PlayersFileName)) {
-      DbError = DbCode(0, 1);
+      DbError = DbOpenFailed;
       return;
     }
     if (!FileSeek(file, 220 + TailSize * uint32_t(slot))) {
-      DbError = DbCode(0, 3);
+      DbError = DbSeekFailed;
     } else if (!ReadBlock(file, reinterpret_cast<uint8_t*>(&record) + EntrySize, TailSize)) {
-      DbError = DbCode(0, 4);
+      DbError = DbReadFailed;
     } else {
       std::memcpy(&record, &PlayerTable[slot], EntrySize);
     }
@@ -161,7 +161,7 @@ void SavePlayer(PlayerRecord& record) {
     uint8_t stored[11];
     std::string_view typed(reinterpret_cast<const char*>(record.password + 1), record.password[0]);
     if (!StoredPassword(typed, record.name, stored)) {
-      DbError = DbCode(0, 5);
+      DbError = DbWriteFailed;
       return;
     }
     std::memcpy(record.password, stored, sizeof stored);
@@ -173,18 +173,18 @@ void SavePlayer(PlayerRecord& record) {
 
   FileHandle file;
   if (!FileOpen(file, DatabaseDir + PlayersFileName)) {
-    DbError = DbCode(0, 1);
+    DbError = DbOpenFailed;
     return;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
   if (!FileSeek(file, 30 + EntrySize * uint32_t(slot))) {
-    DbError = DbCode(0, 3);
+    DbError = DbSeekFailed;
   } else if (WriteBlock(file, bytes, EntrySize) != 0) {
-    DbError = DbCode(0, 5);
+    DbError = DbWriteFailed;
   } else if (!FileSeek(file, 220 + TailSize * uint32_t(slot))) {
-    DbError = DbCode(0, 3);
+    DbError = DbSeekFailed;
   } else if (WriteBlock(file, bytes + EntrySize, TailSize) != 0) {
-    DbError = DbCode(0, 5);
+    DbError = DbWriteFailed;
   }
   FileClose(file);
 }

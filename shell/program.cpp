@@ -31,20 +31,6 @@ void StartModules() {
   DetectMouse();
 }
 
-// The file named in the start-up report, by the file kind of the code.
-const char* FileOfError(int16_t code) {
-  switch (std::abs(int(code)) / 100) {
-    case 0:
-      return PlayersFileName;
-    case 1:
-      return "PIC12.KDB";
-    case 2:
-      return IndexFileName;
-    default:
-      return nullptr;
-  }
-}
-
 }  // namespace
 
 void StartUp() {
@@ -61,7 +47,7 @@ void StartUp() {
   }
   if (DbError != 0) {
     ConsoleWriteLine("Ошибка инициализации базы данных."_866);
-    if (const char* name = FileOfError(DbError)) ConsoleWrite(DbErrorText(name, DbError));
+    if (const char* name = DbCodeFileName(DbError)) ConsoleWrite(DbErrorText(name, DbError));
     EndProgram();
   }
   int driver = VGA, mode = VGAHi;

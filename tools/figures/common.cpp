@@ -122,12 +122,9 @@ bool OpenForWriting(const std::string& dir, std::ostream& err) {
     return false;
   }
   if (DbError == 0) return true;
-  const int kind = -DbError / 100;
-  const std::string name = kind == 0   ? PlayersFileName
-                           : kind == 1 ? FigureFileName(12)
-                                       : IndexFileName;
-  err << "kvadrello-figures: the database cannot be opened: " << Utf8(DbErrorText(name, DbError))
-      << "\n";
+  const char* name = DbCodeFileName(DbError);
+  err << "kvadrello-figures: the database cannot be opened: "
+      << Utf8(DbErrorText(name != nullptr ? name : "", DbError)) << "\n";
   return false;
 }
 

@@ -1,0 +1,93 @@
+#include "db/common.h"
+
+#include <cstdlib>
+
+#include "platform/cp866.h"
+#include "platform/files.h"
+
+int16_t DbError = 0;
+std::string DatabaseDir;
+
+namespace {
+
+constexpr std::string_view HeaderText = "\"Квадрелло\". База данных."_866;
+static_assert(HeaderText.size() == 25);
+
+constexpr std::string_view Messages[9] = {
+    ""_866,
+    "Ошибка открытия файла %s"_866,
+    "Ошибка создания файла %s"_866,
+    "Ошибка поиска в файле %s"_866,
+    "Ошибка чтения файла %s"_866,
+    "Ошибка записи в файл %s"_866,
+    "Нет места на диске"_866,
+    "Файл %s имеет неверный заголовок"_866,
+    "Файл %s имеет неверную длину"_866,
+};
+
+}  // namespace
+
+const uint8_t DbHeader[30] = {
+    uint8_t(HeaderText[0]),
+    uint8_t(HeaderText[1]),
+    uint8_t(HeaderText[2]),
+    uint8_t(HeaderText[3]),
+    uint8_t(HeaderText[4]),
+    uint8_t(HeaderText[5]),
+    uint8_t(HeaderText[6]),
+    uint8_t(HeaderText[7]),
+    uint8_t(HeaderText[8]),
+    uint8_t(HeaderText[9]),
+    uint8_t(HeaderText[10]),
+    uint8_t(HeaderText[11]),
+    uint8_t(HeaderText[12]),
+    uint8_t(HeaderText[13]),
+    uint8_t(HeaderText[14]),
+    uint8_t(HeaderText[15]),
+    uint8_t(HeaderText[16]),
+    uint8_t(HeaderText[17]),
+    uint8_t(HeaderText[18]),
+    uint8_t(HeaderText[19]),
+    uint8_t(HeaderText[20]),
+    uint8_t(HeaderText[21]),
+    uint8_t(HeaderText[22]),
+    uint8_t(HeaderText[23]),
+    uint8_t(HeaderText[24]),
+    0x0D,
+    0x0A,
+    0x1A,
+    0x0D,
+    0x0A,
+};
+
+std::string FigureFileName(uint8_t pieceCount) {
+  std::string digits = std::to_string(pieceCount);
+  if (digits.size() < 2) digits.insert(0, 1, '0');
+  return "PIC" + digits + ".KDB";
+}
+
+// Whatever but a directory holds the name counts: a link or a FIFO there is a file that
+// cannot be opened, never a free name to create a file under (and never followed).
+bool FileExists(const std::string& path) { return NameTakenByFile(path); }
+
+std::string DbErrorText(std::string_view fileName, int16_t code) {
+  int kind = std::abs(int(code)) % 100;
+  std::string text(kind < 9 ? Messages[kind] : std::string_view());
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, fileName);
+  if (text.size() > 255) text.resize(255);
+  return text;
+}
+
+const char* DbCodeFileName(int16_t code) {
+  switch (std::abs(int(code)) / 100) {
+    case DbDataFiles:
+      return PlayersFileName;
+    case DbDefaultFigureFile:
+      return "PIC12.KDB";
+    case DbIndexFile:
+      return IndexFileName;
+    default:
+      return nullptr;
+  }
+}
