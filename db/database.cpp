@@ -77,17 +77,18 @@ void CreatePlayers(const std::string& path) {
   if (kind != 0) DbError = DbCode(DbDataFiles, kind);
 }
 
-// The state a figure file gets at start-up: its record count, or why it is unusable.
+// The state a figure file gets at start-up: its record count, or why it is unusable (the
+// code of that fault).
 int16_t FigureFileState(const std::string& path) {
   FileHandle file;
-  if (!FileOpenReadOnly(file, path)) return -1;
+  if (!FileOpenReadOnly(file, path)) return DbOpenFailed;
   uint8_t head[32];
   uint32_t length = 0;
   int16_t state;
   if (!ReadBlock(file, head, 32)) {
-    state = -4;
+    state = DbReadFailed;
   } else if (!IsHeader(head)) {
-    state = -7;
+    state = DbBadHeader;
   } else {
     uint32_t count = uint32_t(head[30]) | uint32_t(head[31]) << 8;
     // A list holds at most its capacity: a larger count cannot be one this program wrote,
@@ -98,7 +99,7 @@ int16_t FigureFileState(const std::string& path) {
     if (!FileLength(file, length) ||
         (length != counted && length != counted + uint32_t(sizeof(FigureRecord))) ||
         count > FigureListCapacity)
-      state = -8;
+      state = DbBadLength;
     else
       state = static_cast<int16_t>(count);
   }
