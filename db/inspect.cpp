@@ -44,12 +44,12 @@ void LoadDatabaseReadOnly(const std::string& dir, ReadOnlyDatabase& out) {
 int ReadIndexImage(IndexFileImage& image, uint32_t& length) {
   length = 0;
   FileHandle file;
-  if (!FileOpenReadOnly(file, DatabaseDir + IndexFileName)) return 1;
+  if (!FileOpenReadOnly(file, DatabaseDir + IndexFileName)) return DbOpenFault;
   int kind = 0;
   if (!FileLength(file, length) || length != sizeof image)
-    kind = 8;
+    kind = DbLengthFault;
   else if (!ReadBlock(file, &image, sizeof image))
-    kind = 4;
+    kind = DbReadFault;
   FileClose(file);
   return kind;
 }

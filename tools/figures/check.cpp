@@ -17,11 +17,11 @@ namespace {
 
 std::string FigureFileProblem(int16_t state) {
   switch (state) {
-    case -1:
+    case DbOpenFailed:
       return "cannot be opened";
-    case -4:
+    case DbReadFailed:
       return "is shorter than its 32-byte beginning";
-    case -7:
+    case DbBadHeader:
       return "does not begin with the database header";
     default:
       return "has a length that does not fit its record count (32 + 250 bytes a record, at "
@@ -31,11 +31,11 @@ std::string FigureFileProblem(int16_t state) {
 
 std::string PlayersFileProblem(int16_t code) {
   switch (code) {
-    case -1:
+    case DbOpenFailed:
       return "cannot be opened";
-    case -8:
+    case DbBadLength:
       return "is not 14410 bytes long";
-    case -7:
+    case DbBadHeader:
       return "does not begin with the database header";
     default:
       return "cannot be read";
@@ -54,14 +54,14 @@ void CheckIndex(const ReadOnlyDatabase& db, const IndexEntry (*fileLists)[1024],
   static IndexFileImage image;
   uint32_t length = 0;
   switch (ReadIndexImage(image, length)) {
-    case 1:
+    case DbOpenFault:
       problems.push_back(name + ": cannot be opened" + after);
       return;
-    case 8:
+    case DbLengthFault:
       problems.push_back(name + ": is " + std::to_string(length) + " bytes long, not 45108" +
                          after);
       return;
-    case 4:
+    case DbReadFault:
       problems.push_back(name + ": cannot be read" + after);
       return;
     default:
