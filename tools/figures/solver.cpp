@@ -37,6 +37,12 @@ struct Figure {
   int8_t number[20][20];  // -1 outside the figure
   uint8_t colOf[MaxCells], rowOf[MaxCells];
   Cells neighbours[MaxCells];
+  // Neighbours of a whole set at once: cells i and i + shift[k] are neighbours exactly for
+  // the i in pairs[k]. Numbered along the columns, a rectangle needs two shifts (1 and its
+  // height), a ragged figure a few more.
+  int shiftCount = 0;
+  uint8_t shift[2 * MaxCells];
+  Cells pairs[2 * MaxCells];
   // The placements whose lowest numbered cell is c, grouped by piece in catalogue order:
   // piece p's are placements[start[c][p] .. start[c][p + 1]).
   std::vector<Placement> placements;
@@ -110,6 +116,15 @@ bool Prepare(const CellBitmap& bitmap, Figure& f) {
       if (int k = numberAt(c[0], c[1]); k >= 0) around |= Bit(k);
     f.neighbours[i] = around;
   }
+  f.shiftCount = 0;
+  for (int i = 0; i < cells; ++i)
+    for (Cells m = f.neighbours[i] & ~(Bit(i + 1) - 1); m; m &= m - 1) {
+      const int d = std::countr_zero(m) - i;
+      int k = 0;
+      while (k < f.shiftCount && f.shift[k] != d) ++k;
+      if (k == f.shiftCount) f.shift[f.shiftCount++] = uint8_t(d), f.pairs[k] = 0;
+      f.pairs[k] |= Bit(i);
+    }
 
   // Each shape is laid with its first cell in numbering order on each figure cell in turn,
   // which yields the placements already grouped by that cell.
@@ -169,20 +184,26 @@ inline bool FiveOrMore(Cells s) {
   return s != 0;
 }
 
+// The cells next to a set of cells, the set included: one pass over the shifts.
+inline Cells Grow(const Figure& f, Cells set) {
+  Cells out = set;
+  for (int k = 0; k < f.shiftCount; ++k) {
+    const int d = f.shift[k];
+    out |= (set & f.pairs[k]) << d | (set >> d & f.pairs[k]);
+  }
+  return out;
+}
+
 // True when one of the seeds lies in a region of free cells smaller than a piece: such a
 // branch can never be completed. Only the regions next to the piece just laid can have
-// changed, and each is grown only until it reaches five cells.
+// changed. Four rings of neighbours around a seed hold five cells of its region exactly
+// when the region has five, so the test grows each seed four times, without branching on
+// the cells it meets.
 inline bool SmallRegion(const Figure& f, Cells free, Cells seeds) {
   while (seeds) {
-    Cells region = seeds & (0 - seeds), frontier = region;
-    for (;;) {
-      Cells grown = 0;
-      for (Cells b = frontier; b; b &= b - 1) grown |= f.neighbours[std::countr_zero(b)];
-      frontier = grown & free & ~region;
-      if (!frontier) return true;
-      region |= frontier;
-      if (FiveOrMore(region)) break;
-    }
+    Cells region = seeds & (0 - seeds);
+    for (int ring = 0; ring < 4; ++ring) region = Grow(f, region) & free;
+    if (!FiveOrMore(region)) return true;
     seeds &= ~region;
   }
   return false;
