@@ -14,19 +14,24 @@ bool DatabaseInUse = false;
 
 namespace {
 
-int heldLock = LockUnavailable;
-std::string lockedDir;
+// The folder's lock, held from OpenDatabase until CloseDatabase or the end of the process.
+struct LockState {
+  int held = LockUnavailable;  // LockFolder's answer for lockedDir
+  std::string lockedDir;       // the DatabaseDir it was taken for
+};
+
+LockState Lock;
 
 // One copy at a time works on a folder: two would each take the same free player slot or
 // record number, and one would overwrite the other. The lock lasts while the process
 // runs (the system drops it however the process ends). False when another copy holds it;
 // a lock file that cannot be made at all does not keep the database closed.
 bool LockDatabaseDir() {
-  if (heldLock >= 0 && lockedDir == DatabaseDir) return true;
-  UnlockFolder(heldLock);
-  heldLock = LockFolder(DatabaseDir + LockFileName);
-  if (heldLock == LockBusy) return false;
-  lockedDir = DatabaseDir;
+  if (Lock.held >= 0 && Lock.lockedDir == DatabaseDir) return true;
+  UnlockFolder(Lock.held);
+  Lock.held = LockFolder(DatabaseDir + LockFileName);
+  if (Lock.held == LockBusy) return false;
+  Lock.lockedDir = DatabaseDir;
   return true;
 }
 
@@ -221,9 +226,9 @@ void OpenDatabase() {
 bool TakeDatabaseLock() { return LockDatabaseDir(); }
 
 void CloseDatabase() {
-  UnlockFolder(heldLock);
-  heldLock = LockUnavailable;
-  lockedDir.clear();
+  UnlockFolder(Lock.held);
+  Lock.held = LockUnavailable;
+  Lock.lockedDir.clear();
 }
 
 // The start-up's reading steps alone, for tools that look at a database without

@@ -19,23 +19,26 @@ struct PendingFault {
 constexpr int MaxFaults = 16;
 constexpr int CallKinds = static_cast<int>(FileCall::Count);
 
-PendingFault pendingFaults[MaxFaults];
-int pendingCount = 0;
-int callCounts[CallKinds] = {};
+struct FilesState {
+  PendingFault pendingFaults[MaxFaults];  // the faults tests asked for
+  int pendingCount = 0;
+  int callCounts[CallKinds] = {};  // calls of each kind since the faults were reset
+  std::string executablePath;      // as a test set it, when executablePathSet
+  bool executablePathSet = false;
+  uint64_t changingCalls = 0;  // calls that may change a file, never reset
+};
 
-std::string executablePath;
-bool executablePathSet = false;
-uint64_t changingCalls = 0;
+FilesState Files;
 
 // Counts one call of this kind and tells which fault, if any, it is to suffer.
 bool NextCallFaults(FileCall call, FileFault& fault) {
   if (call == FileCall::Create || call == FileCall::Write || call == FileCall::Truncate ||
       call == FileCall::Delete || call == FileCall::Rename)
-    ++changingCalls;
-  int n = ++callCounts[static_cast<int>(call)];
-  for (int i = 0; i < pendingCount; ++i) {
-    if (pendingFaults[i].call == call && pendingFaults[i].nth == n) {
-      fault = pendingFaults[i].fault;
+    ++Files.changingCalls;
+  int n = ++Files.callCounts[static_cast<int>(call)];
+  for (int i = 0; i < Files.pendingCount; ++i) {
+    if (Files.pendingFaults[i].call == call && Files.pendingFaults[i].nth == n) {
+      fault = Files.pendingFaults[i].fault;
       return true;
     }
   }
@@ -254,31 +257,31 @@ void UnlockFolder(int lock) {
 }
 
 std::string ExecutablePath() {
-  if (executablePathSet) return executablePath;
+  if (Files.executablePathSet) return Files.executablePath;
   char buffer[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
   if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer)) return std::string();
   return std::string(buffer, static_cast<size_t>(n));
 }
 
-uint64_t FileChangingCalls() { return changingCalls; }
+uint64_t FileChangingCalls() { return Files.changingCalls; }
 
 void SetExecutablePath(const std::string& path) {
-  executablePath = path;
-  executablePathSet = true;
+  Files.executablePath = path;
+  Files.executablePathSet = true;
 }
 
 void InjectFileFault(FileCall call, int nth, FileFault fault) {
-  if (call == FileCall::Count || pendingCount == MaxFaults) return;
-  pendingFaults[pendingCount++] = PendingFault{call, nth, fault};
+  if (call == FileCall::Count || Files.pendingCount == MaxFaults) return;
+  Files.pendingFaults[Files.pendingCount++] = PendingFault{call, nth, fault};
 }
 
 void ResetFileFaults() {
-  pendingCount = 0;
-  for (int& count : callCounts) count = 0;
+  Files.pendingCount = 0;
+  for (int& count : Files.callCounts) count = 0;
 }
 
 int FileCallCount(FileCall call) {
   if (call == FileCall::Count) return 0;
-  return callCounts[static_cast<int>(call)];
+  return Files.callCounts[static_cast<int>(call)];
 }

@@ -12,52 +12,57 @@ struct KeyEntry {
   bool repeat;  // an auto-repeat of a held key
 };
 constexpr int RingSize = 16;
-KeyEntry Ring[RingSize];
-int Head = 0, Tail = 0;
 
-// The second half of the two-step read of an extended key.
-bool ScanCodePending = false;
-uint8_t PendingScanCode = 0;
+struct KeyboardState {
+  KeyEntry ring[RingSize];
+  int head = 0;                  // the next key to read
+  int tail = 0;                  // where the next key goes; head == tail: empty
+  bool scanCodePending = false;  // the second half of the two-step read of an extended key
+  uint8_t pendingScanCode = 0;
+};
 
-bool BufferEmpty() { return Head == Tail; }
+KeyboardState Keys;
+
+bool BufferEmpty() { return Keys.head == Keys.tail; }
 
 KeyEntry PopKey() {
-  KeyEntry e = Ring[Head];
-  Head = (Head + 1) % RingSize;
+  KeyEntry e = Keys.ring[Keys.head];
+  Keys.head = (Keys.head + 1) % RingSize;
   return e;
 }
 
 }  // namespace
 
 bool PushKey(uint8_t character, uint8_t scanCode, bool repeat) {
-  int next = (Tail + 1) % RingSize;
-  if (next == Head) return false;
+  int next = (Keys.tail + 1) % RingSize;
+  if (next == Keys.head) return false;
   if (repeat)
-    for (int i = Head; i != Tail; i = (i + 1) % RingSize)
-      if (Ring[i].repeat && Ring[i].character == character && Ring[i].scanCode == scanCode)
+    for (int i = Keys.head; i != Keys.tail; i = (i + 1) % RingSize)
+      if (Keys.ring[i].repeat && Keys.ring[i].character == character &&
+          Keys.ring[i].scanCode == scanCode)
         return false;
-  Ring[Tail] = KeyEntry{character, scanCode, repeat};
-  Tail = next;
+  Keys.ring[Keys.tail] = KeyEntry{character, scanCode, repeat};
+  Keys.tail = next;
   return true;
 }
 
 void ClearKeyBuffer() {
-  Head = Tail = 0;
-  ScanCodePending = false;
+  Keys.head = Keys.tail = 0;
+  Keys.scanCodePending = false;
 }
 
-bool KeyBufferEmpty() { return BufferEmpty() && !ScanCodePending; }
+bool KeyBufferEmpty() { return BufferEmpty() && !Keys.scanCodePending; }
 
 bool ConsoleKeyPressed() {
-  if (ScanCodePending) return true;
+  if (Keys.scanCodePending) return true;
   if (BufferEmpty()) BackendPollInput();
   return !BufferEmpty();
 }
 
 uint8_t ConsoleReadChar() {
-  if (ScanCodePending) {
-    ScanCodePending = false;
-    return PendingScanCode;
+  if (Keys.scanCodePending) {
+    Keys.scanCodePending = false;
+    return Keys.pendingScanCode;
   }
   if (BufferEmpty()) BackendPollInput();
   while (BufferEmpty()) {
@@ -66,8 +71,8 @@ uint8_t ConsoleReadChar() {
   }
   KeyEntry e = PopKey();
   if (e.character == 0) {
-    ScanCodePending = true;
-    PendingScanCode = e.scanCode;
+    Keys.scanCodePending = true;
+    Keys.pendingScanCode = e.scanCode;
   }
   return e.character;
 }

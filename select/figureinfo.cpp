@@ -29,8 +29,12 @@ constexpr uint8_t BeamColour = 14;
 constexpr int PairsPerFrame = 20;
 constexpr int LettersPerFrame = 3;
 
-int pairsDrawn = 0;
-int lettersDrawn = 0;
+struct PanelPacing {
+  int pairsDrawn = 0;    // beam pairs drawn since the panel began
+  int lettersDrawn = 0;  // letters of its texts drawn
+};
+
+PanelPacing Pacing;
 
 // The panel shows its own frames, so its key tests neither show the screen nor wait for
 // the next frame when nothing changed, as KeyWaiting does: a space, or a wipe over black,
@@ -44,14 +48,14 @@ void ScreenLine(int x1, int y1, int x2, int y2) { Line(Rel(x1), Rel(y1), Rel(x2)
 // A horizontal beam from the right edge, leaving pixels x + 1 .. x + 4 of row y.
 void HorizontalPair(int x, int y) {
   ScreenLine(BeamRight, y, x + 1, y);
-  if (++pairsDrawn % PairsPerFrame == 0) SelectionFrame();
+  if (++Pacing.pairsDrawn % PairsPerFrame == 0) SelectionFrame();
   ScreenLine(BeamRight, y, x + 5, y);
 }
 
 // A vertical beam from the bottom edge, leaving pixels y + 1 .. y + 4 of column x.
 void VerticalPair(int x, int y) {
   ScreenLine(x, BeamBottom, x, y + 1);
-  if (++pairsDrawn % PairsPerFrame == 0) SelectionFrame();
+  if (++Pacing.pairsDrawn % PairsPerFrame == 0) SelectionFrame();
   ScreenLine(x, BeamBottom, x, y + 5);
 }
 
@@ -96,7 +100,7 @@ void BeamText(int x, int y, std::string_view text) {
     ScreenLine(BeamRight, y + 3, x + 2, y + 3);
     ScreenLine(x + 2, BeamBottom, x + 2, y + 3);
     DrawText(int16_t(Rel(x)), int16_t(Rel(y)), std::string_view(&ch, 1), Font8x8, BeamColour, 0);
-    if (++lettersDrawn % LettersPerFrame == 0) SelectionFrame();
+    if (++Pacing.lettersDrawn % LettersPerFrame == 0) SelectionFrame();
     // The letter's cell covers the beams where they met; outside it they go black again.
     SetWriteMode(XorPut);
     ScreenLine(BeamRight, y + 3, x + 8, y + 3);
@@ -110,8 +114,8 @@ void ShowFigureInfo() {
   // A figure that cannot be read keeps the old panel; Enter will ask about it.
   ReadFigure(Selection.n, CurrentListPos, CurrentFigure);
   if (DbError != 0 || !FigureFitsList(CurrentFigure)) return;
-  pairsDrawn = 0;
-  lettersDrawn = 0;
+  Pacing.pairsDrawn = 0;
+  Pacing.lettersDrawn = 0;
 
   // The old content moves up 8 rows a step, the black bottom band following it.
   for (int step = 0; step < 31 && !KeyPressed(); ++step) {
