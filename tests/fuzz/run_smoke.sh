@@ -16,7 +16,7 @@ mkdir -p "$build/corpus-db" "$build/corpus-text" "$build/corpus-script"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -Wall -Wextra -I"$repo" \
   "$here/fuzz_db.cpp" "$here/fuzz_clock.cpp" \
-  "$repo/db/database.cpp" "$repo/db/figures.cpp" "$repo/db/players.cpp" \
+  "$repo/db/common.cpp" "$repo/db/database.cpp" "$repo/db/figures.cpp" "$repo/db/players.cpp" \
   "$repo/platform/files.cpp" \
   $(pkg-config --cflags --libs libsodium) \
   -o "$build/fuzz_db"
