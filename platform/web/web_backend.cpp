@@ -164,9 +164,9 @@ extern "C" {
 // Where the page writes a key event's code and key, each ended by a zero.
 EMSCRIPTEN_KEEPALIVE char* kv_key_text() { return D().keyText; }
 
-// One key pressed: 1 when it gave the program a key, 2 when it asks for full screen,
-// 0 when it is the browser's.
-EMSCRIPTEN_KEEPALIVE int kv_key(int shift, int alt, int ctrl, int numLock) {
+// One key pressed (repeat: by the key's auto-repeat): 1 when it gave the program a key,
+// 2 when it asks for full screen, 0 when it is the browser's.
+EMSCRIPTEN_KEEPALIVE int kv_key(int shift, int alt, int ctrl, int numLock, int repeat) {
   Display& d = D();
   d.keyText[sizeof d.keyText - 1] = 0;
   std::string_view code(d.keyText);
@@ -181,7 +181,7 @@ EMSCRIPTEN_KEEPALIVE int kv_key(int shift, int alt, int ctrl, int numLock) {
   BiosKey bios{};
   switch (MapKey(KeyUsageOfCode(code), m, bios)) {
     case KeyAction::Key:
-      PushKey(bios.character, bios.scanCode);
+      PushKey(bios.character, bios.scanCode, repeat != 0);
       return 1;
     case KeyAction::ToggleFullScreen:
       return 2;
@@ -193,7 +193,7 @@ EMSCRIPTEN_KEEPALIVE int kv_key(int shift, int alt, int ctrl, int numLock) {
   if (m.ctrl || m.alt) return 0;
   std::string text = Utf8ToCp866(TypedCharacter(key));
   if (text.empty() || text[0] == 0) return 0;
-  PushKey(uint8_t(text[0]), 0);
+  PushKey(uint8_t(text[0]), 0, repeat != 0);
   return 1;
 }
 

@@ -96,10 +96,12 @@
     stringToUTF8(key.slice(0, 8), buffer + at + 1, 36);
     var numLock = e.getModifierState && e.getModifierState('NumLock');
     var given = Module._kv_key(e.shiftKey ? 1 : 0, e.altKey ? 1 : 0,
-                               (e.ctrlKey || e.metaKey) ? 1 : 0, numLock ? 1 : 0);
+                               (e.ctrlKey || e.metaKey) ? 1 : 0, numLock ? 1 : 0,
+                               e.repeat ? 1 : 0);
     if (given === 0) return;
     e.preventDefault();
     if (given === 2) {
+      if (e.repeat) return;
       if (document.fullscreenElement) document.exitFullscreen();
       else if (canvas.requestFullscreen) canvas.requestFullscreen();
       return;
