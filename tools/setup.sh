@@ -11,7 +11,9 @@
 #   tools/setup.sh web    build the game for a web browser into build-web/
 set -euo pipefail
 # The same build and tests whatever the caller's locale (C.UTF-8 is in every Debian).
-export LC_ALL=C.UTF-8
+# PATH is exported too: started with an empty environment, bash has a PATH of its own but
+# hands none down, and cmake then cannot even find its own modules.
+export LC_ALL=C.UTF-8 PATH
 unset LANGUAGE
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 caller=$PWD

@@ -7,7 +7,7 @@
 # program ($app) and Xvfb. fail MESSAGE ends the script with 1 (a caller may redefine it).
 
 # The same behaviour whatever the caller's locale: xdotool needs UTF-8 to type Cyrillic.
-export LC_ALL=C.UTF-8
+export LC_ALL=C.UTF-8 PATH  # bash's own PATH too, when none was given
 unset LANGUAGE
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
