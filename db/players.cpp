@@ -171,20 +171,33 @@ void SavePlayer(PlayerRecord& record) {
   if (slot < 0) slot = OldestSlot();
   std::memcpy(&PlayerTable[slot], &record, EntrySize);
 
+  // The file is made whole again under a temporary name and renamed into place, so a
+  // crash between the entry and the tail can never leave a slot nobody can log into.
+  const std::string path = DatabaseDir + PlayersFileName;
+  static uint8_t image[PlayersFileSize];
   FileHandle file;
-  if (!FileOpen(file, DatabaseDir + PlayersFileName)) {
+  if (!FileOpenReadOnly(file, path)) {
     DbError = DbOpenFailed;
     return;
   }
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-  if (!FileSeek(file, 30 + EntrySize * uint32_t(slot))) {
-    DbError = DbSeekFailed;
-  } else if (WriteBlock(file, bytes, EntrySize) != 0) {
-    DbError = DbWriteFailed;
-  } else if (!FileSeek(file, 220 + TailSize * uint32_t(slot))) {
-    DbError = DbSeekFailed;
-  } else if (WriteBlock(file, bytes + EntrySize, TailSize) != 0) {
-    DbError = DbWriteFailed;
-  }
+  bool read = ReadBlock(file, image, PlayersFileSize);
   FileClose(file);
+  if (!read) {
+    DbError = DbReadFailed;
+    return;
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+  std::memcpy(image + 30 + EntrySize * uint32_t(slot), bytes, EntrySize);
+  std::memcpy(image + 220 + TailSize * uint32_t(slot), bytes + EntrySize, TailSize);
+  WholeFile out;
+  if (!BeginWholeFile(out, path)) {
+    DbError = DbCreateFailed;
+  } else if (WriteBlock(out.file, image, PlayersFileSize) != 0) {
+    AbandonWholeFile(out);
+    DbError = DbWriteFailed;
+  } else {
+    int kind = FinishWholeFile(out);
+    if (kind != 0) DbError = DbCode(DbDataFiles, kind);
+  }
+  sodium_memzero(image, sizeof image);  // it held every player's password field
 }

@@ -1,5 +1,6 @@
 // The players file: slots, login records, solved flags and stored passwords.
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/clock.h"
 #include "platform/cp866.h"
@@ -226,17 +227,18 @@ TEST_F(PlayersTest, SaveFaults) {
     int nth;
     FileFault fault;
     int16_t code;
-    bool entryWritten;
   };
-  // Steps: open, seek to the entry, write it, seek to the tail, write it.
+  // Steps: open and read the file, create the temporary file, write it, sync it, rename
+  // it into place. Whichever fails, the file on the disk is the former one, whole.
   const Case cases[] = {
-      {"open", FileCall::Open, 1, FileFault::Fail, -1, false},
-      {"entry seek", FileCall::Seek, 1, FileFault::Fail, -3, false},
-      {"entry write", FileCall::Write, 1, FileFault::Fail, -5, false},
-      {"entry short write", FileCall::Write, 1, FileFault::Short, -5, false},
-      {"tail seek", FileCall::Seek, 2, FileFault::Fail, -3, true},
-      {"tail write", FileCall::Write, 2, FileFault::Fail, -5, true},
-      {"tail short write", FileCall::Write, 2, FileFault::Short, -5, true},
+      {"open", FileCall::Open, 1, FileFault::Fail, -1},
+      {"read", FileCall::Read, 1, FileFault::Fail, -4},
+      {"short read", FileCall::Read, 1, FileFault::Short, -4},
+      {"create", FileCall::Create, 1, FileFault::Fail, -2},
+      {"write", FileCall::Write, 1, FileFault::Fail, -5},
+      {"short write", FileCall::Write, 1, FileFault::Short, -5},
+      {"sync", FileCall::Sync, 1, FileFault::Fail, -5},
+      {"rename", FileCall::Rename, 1, FileFault::Fail, -2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,18 +247,16 @@ TEST_F(PlayersTest, SaveFaults) {
     ResetFileFaults();
     InjectFileFault(c.call, c.nth, c.fault);
     SavePlayer(record);
+    ResetFileFaults();
     EXPECT_EQ(DbError, c.code);
     // The table takes the entry before the file is touched.
     EXPECT_EQ(Of(&PlayerTable[0], 19), Of(&record, 19));
-    if (c.fault == FileFault::Fail) {
-      EXPECT_EQ(Tail(0), Bytes(file.begin() + 220, file.begin() + 220 + 1419));
-    }
-    if (c.entryWritten) {
-      EXPECT_EQ(Entry(0), Of(&record, 19));
-    } else if (c.fault == FileFault::Fail) {
-      EXPECT_EQ(ReadBytes(Path("PLAYERS.KDB")), file);
-    }
-    EXPECT_EQ(ReadBytes(Path("PLAYERS.KDB")).size(), PlayersFileSize);
+    EXPECT_EQ(ReadBytes(Path("PLAYERS.KDB")), file);
+    EXPECT_FALSE(std::filesystem::exists(Path("PLAYERS.KDB.tmp")));
+    // Asked again, the same save goes through.
+    SavePlayer(record);
+    EXPECT_EQ(DbError, 0);
+    EXPECT_EQ(Entry(0), Of(&record, 19));
   }
 }
 
