@@ -64,6 +64,17 @@ prepare_folder() {
   "$tool" "$dir" add-classics >/dev/null
 }
 
+# The browser test's driver reaches Chromium by the name localhost, which a system without
+# /etc/hosts (a fresh debootstrap, some containers) does not know: the usual entries then.
+name_localhost() {
+  getent hosts localhost >/dev/null && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "== naming localhost in /etc/hosts"
+  printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' |
+    "${sudo[@]}" tee -a /etc/hosts >/dev/null
+}
+
 run_tests() {
   echo "== testing in $1"
   ctest --test-dir "$1" -j"$jobs" --output-on-failure
@@ -85,6 +96,7 @@ case "${1:-}" in
     # keeps libsodium and its build tree in build-web-work between runs.
     JOBS=$jobs bash tools/web/build.sh "$repo" "$repo/build-web-work" "$repo/build-web"
     echo "== the game in a web browser"
+    name_localhost
     /usr/bin/python3 tests/web/browser_test.py "$repo/build-web" \
       "$repo/build-test/tools/kvadrello-headless" "$repo/build-test/tests/e2e/kv_flows_tool" \
       "$repo/build-test/browser"
