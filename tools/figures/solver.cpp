@@ -184,25 +184,43 @@ inline bool FiveOrMore(Cells s) {
   return s != 0;
 }
 
-// The cells next to a set of cells, the set included: one pass over the shifts.
-inline Cells Grow(const Figure& f, Cells set) {
-  Cells out = set;
-  for (int k = 0; k < f.shiftCount; ++k) {
-    const int d = f.shift[k];
-    out |= (set & f.pairs[k]) << d | (set >> d & f.pairs[k]);
+// How a set of cells grows by its neighbours. Most figures (every rectangle) need only
+// two shifts; kept in the search's own state they stay in registers and the loop over
+// them disappears.
+struct TwoShifts {
+  int d0, d1;
+  Cells p0, p1;
+  explicit TwoShifts(const Figure& f)
+      : d0(f.shift[0]), d1(f.shift[1]), p0(f.pairs[0]), p1(f.pairs[1]) {}
+  // The cells next to a set of cells, the set included.
+  Cells Grow(Cells set) const {
+    return set | (set & p0) << d0 | (set >> d0 & p0) | (set & p1) << d1 | (set >> d1 & p1);
   }
-  return out;
-}
+};
+
+struct AnyShifts {
+  const Figure& f;
+  explicit AnyShifts(const Figure& fig) : f(fig) {}
+  Cells Grow(Cells set) const {
+    Cells out = set;
+    for (int k = 0; k < f.shiftCount; ++k) {
+      const int d = f.shift[k];
+      out |= (set & f.pairs[k]) << d | (set >> d & f.pairs[k]);
+    }
+    return out;
+  }
+};
 
 // True when one of the seeds lies in a region of free cells smaller than a piece: such a
 // branch can never be completed. Only the regions next to the piece just laid can have
 // changed. Four rings of neighbours around a seed hold five cells of its region exactly
 // when the region has five, so the test grows each seed four times, without branching on
 // the cells it meets.
-inline bool SmallRegion(const Figure& f, Cells free, Cells seeds) {
+template <class Shifts>
+inline bool SmallRegion(const Shifts& g, Cells free, Cells seeds) {
   while (seeds) {
     Cells region = seeds & (0 - seeds);
-    for (int ring = 0; ring < 4; ++ring) region = Grow(f, region) & free;
+    for (int ring = 0; ring < 4; ++ring) region = g.Grow(region) & free;
     if (!FiveOrMore(region)) return true;
     seeds &= ~region;
   }
@@ -211,10 +229,11 @@ inline bool SmallRegion(const Figure& f, Cells free, Cells seeds) {
 
 // The search: the first free cell is covered by each unused piece that fits there, in
 // catalogue order. The visitor gets every covering; returning false stops the search.
-template <class Visitor>
+template <class Visitor, class Shifts>
 struct Search {
   const Figure& f;
   Visitor& visit;
+  Shifts shifts;
   const Placement* chosen[PieceCount];
 
   bool Run(Cells free, unsigned unused, int depth) {
@@ -239,7 +258,7 @@ struct Search {
         if (!visit(chosen, depth + 1)) return false;
         continue;
       }
-      if (SmallRegion(f, rest, pl->around & rest)) continue;
+      if (SmallRegion(shifts, rest, pl->around & rest)) continue;
       if (!Run(rest, unused & ~(1u << pl->piece), depth + 1)) return false;
     }
     return true;
@@ -251,7 +270,11 @@ bool RunSearch(const Figure& f, Cells free, unsigned unused, Visitor& visit) {
   // Every piece covers five cells: too few pieces left can never cover the rest.
   if (std::popcount(free) > 5 * std::popcount(unused)) return true;
   if (free == 0) return true;
-  Search<Visitor> search{f, visit, {}};
+  if (f.shiftCount == 2) {
+    Search<Visitor, TwoShifts> search{f, visit, TwoShifts(f), {}};
+    return search.Run(free, unused, 0);
+  }
+  Search<Visitor, AnyShifts> search{f, visit, AnyShifts(f), {}};
   return search.Run(free, unused, 0);
 }
 
@@ -369,7 +392,7 @@ void SplitJob(const Figure& f, const CountJob& job, std::vector<CountJob>& out) 
       const Placement& pl = f.placements[size_t(i)];
       if (pl.cells & ~job.free) continue;
       const Cells rest = job.free ^ pl.cells;
-      if (SmallRegion(f, rest, pl.around & rest)) continue;
+      if (SmallRegion(AnyShifts(f), rest, pl.around & rest)) continue;
       CountJob part = job;
       part.free = rest;
       part.unused = job.unused & ~(1u << p);
