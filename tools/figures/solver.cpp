@@ -198,6 +198,21 @@ struct TwoShifts {
   }
 };
 
+// A rectangle numbered along its columns: stepping a whole column (the second shift)
+// never joins cells that are not neighbours, so that shift needs no mask (what leaves the
+// figure is cut off by the free set the result is taken with).
+struct ColumnShifts {
+  int d0, d1;
+  Cells p0;
+  explicit ColumnShifts(const Figure& f) : d0(f.shift[0]), d1(f.shift[1]), p0(f.pairs[0]) {}
+  static bool Fits(const Figure& f) {
+    return f.shiftCount == 2 && f.pairs[1] == f.all >> f.shift[1];
+  }
+  Cells Grow(Cells set) const {
+    return set | (set & p0) << d0 | (set >> d0 & p0) | set << d1 | set >> d1;
+  }
+};
+
 struct AnyShifts {
   const Figure& f;
   explicit AnyShifts(const Figure& fig) : f(fig) {}
@@ -220,7 +235,10 @@ template <class Shifts>
 inline bool SmallRegion(const Shifts& g, Cells free, Cells seeds) {
   while (seeds) {
     Cells region = seeds & (0 - seeds);
-    for (int ring = 0; ring < 4; ++ring) region = g.Grow(region) & free;
+    region = g.Grow(region) & free;
+    region = g.Grow(region) & free;
+    region = g.Grow(region) & free;
+    region = g.Grow(region) & free;
     if (!FiveOrMore(region)) return true;
     seeds &= ~region;
   }
@@ -270,6 +288,10 @@ bool RunSearch(const Figure& f, Cells free, unsigned unused, Visitor& visit) {
   // Every piece covers five cells: too few pieces left can never cover the rest.
   if (std::popcount(free) > 5 * std::popcount(unused)) return true;
   if (free == 0) return true;
+  if (ColumnShifts::Fits(f)) {
+    Search<Visitor, ColumnShifts> search{f, visit, ColumnShifts(f), {}};
+    return search.Run(free, unused, 0);
+  }
   if (f.shiftCount == 2) {
     Search<Visitor, TwoShifts> search{f, visit, TwoShifts(f), {}};
     return search.Run(free, unused, 0);
