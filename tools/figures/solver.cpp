@@ -26,7 +26,10 @@ Cells Bit(int n) { return Cells(1) << n; }
 // A piece laid on the figure.
 struct Placement {
   Cells cells;
-  Cells around;                      // figure cells next to the piece
+  Cells around;  // figure cells next to the piece
+  // Cells that the piece closes into regions smaller than a piece even when every cell
+  // after its first is still free: when one of them is free, the branch is dead.
+  Cells pockets;
   uint8_t piece, x, y, orientation;  // its place word's parts, on the 20 x 20 grid
 };
 
@@ -166,7 +169,21 @@ bool Prepare(const CellBitmap& bitmap, Figure& f) {
         if (!fits) continue;
         Cells around = 0;
         for (Cells m = mask; m; m &= m - 1) around |= f.neighbours[std::countr_zero(m)];
-        f.placements.push_back({mask, around & ~mask, p, uint8_t(x), uint8_t(y), sh.orientation});
+        // Every cell before c is covered when the search lays a piece there.
+        const Cells open = f.all & ~(Bit(c) - 1) & ~mask;
+        Cells pockets = 0;
+        for (Cells seeds = around & open; seeds;) {
+          Cells region = seeds & (0 - seeds), grown = region;
+          do {
+            region = grown;
+            for (Cells m = region; m; m &= m - 1) grown |= f.neighbours[std::countr_zero(m)];
+            grown &= open;
+          } while (grown != region);
+          if (std::popcount(region) < 5) pockets |= region;
+          seeds &= ~region;
+        }
+        f.placements.push_back(
+            {mask, around & ~mask, pockets, p, uint8_t(x), uint8_t(y), sh.orientation});
         f.piecesAt[c] = uint16_t(f.piecesAt[c] | (1u << p));
       }
     }
@@ -265,7 +282,7 @@ struct Search {
       const Placement* end = f.placements.data() + f.start[c][p + 1];
       for (const Placement* pl = f.placements.data() + f.start[c][p]; pl != end; ++pl) {
         fits[n] = pl;
-        n += (pl->cells & ~free) == 0;
+        n += ((pl->cells & ~free) | (pl->pockets & free)) == 0;
       }
     }
     for (int k = 0; k < n; ++k) {
