@@ -282,6 +282,7 @@ struct Search {
       const Placement* end = f.placements.data() + f.start[c][p + 1];
       for (const Placement* pl = f.placements.data() + f.start[c][p]; pl != end; ++pl) {
         fits[n] = pl;
+        // It fits, and none of the pockets it closes is still free.
         n += ((pl->cells & ~free) | (pl->pockets & free)) == 0;
       }
     }
