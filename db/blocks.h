@@ -43,14 +43,17 @@ inline void AbandonWholeFile(WholeFile& out) {
 // Error kinds: 0 done, 5 the data could not be made durable, 2 the file could not take
 // its name (a directory in the way, say). On failure nothing is left under either name
 // that was not there before.
-inline int FinishWholeFile(WholeFile& out) {
-  bool synced = FileSync(out.file);
+// durable false: for a file that is never the only copy of anything (the index, made
+// again from the figure files whenever it disagrees with them), which need not wait for
+// the disk; a crash may then cost the new file, which start-up rebuilds.
+inline int FinishWholeFile(WholeFile& out, bool durable = true) {
+  bool synced = !durable || FileSync(out.file);
   FileClose(out.file);
   if (!synced) {
     FileDelete(TemporaryName(out.path));
     return 5;
   }
-  if (!FileReplace(TemporaryName(out.path), out.path)) {
+  if (!FileReplace(TemporaryName(out.path), out.path, durable)) {
     FileDelete(TemporaryName(out.path));
     return 2;
   }

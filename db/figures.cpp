@@ -275,7 +275,9 @@ void RebuildIndex() {
     if (kind != 0) DbError = DbCode(DbIndexFile, kind);
   }
   if (DbError == 0) {
-    kind = FinishWholeFile(out);
+    // The index is made again from the figure files whenever it disagrees with them, so
+    // an index that a crash loses costs one rebuild: it need not wait for the disk.
+    kind = FinishWholeFile(out, false);
     if (kind != 0) DbError = DbCode(DbIndexFile, kind);
   } else {
     AbandonWholeFile(out);

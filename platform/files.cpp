@@ -113,9 +113,10 @@ bool FileSync(FileHandle& file) {
   return result == 0;
 }
 
-bool FileReplace(const std::string& from, const std::string& to) {
+bool FileReplace(const std::string& from, const std::string& to, bool durable) {
   if (NextCallFails(FileCall::Rename)) return false;
   if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  if (!durable) return true;
   // The new name is durable only once the folder itself reaches the disk.
   int dir = ::open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return true;  // renamed; a folder that cannot be opened cannot be synced

@@ -18,8 +18,8 @@ bool FileCreate(FileHandle& file, const std::string& path);        // create or 
 bool FileCreateNew(FileHandle& file, const std::string& path);     // fails when the name is taken
 bool FileSync(FileHandle& file);                                   // the data reaches the disk
 // Renames from to to, replacing whatever to was (a link itself, never its target), and
-// makes the new name durable.
-bool FileReplace(const std::string& from, const std::string& to);
+// makes the new name durable unless told it need not be.
+bool FileReplace(const std::string& from, const std::string& to, bool durable = true);
 bool FileSeek(FileHandle& file, uint32_t position);
 bool FileRead(FileHandle& file, void* buffer, uint32_t count, uint32_t& transferred);
 bool FileWrite(FileHandle& file, const void* buffer, uint32_t count, uint32_t& transferred);
