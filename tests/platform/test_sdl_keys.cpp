@@ -15,6 +15,21 @@ struct Case {
 
 KeyCode CodeOf(const BiosKey& k) { return k.character ? k.character : KeyCode(256 + k.scanCode); }
 
+// Each case's key gives its code, or nothing at all.
+template <size_t N>
+void ExpectCodes(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    BiosKey key{0xAA, 0xAA};
+    KeyAction action = MapKey(c.scancode, c.modifiers, key);
+    if (c.expected == 0) {
+      EXPECT_EQ(action, KeyAction::None) << c.what;
+    } else {
+      ASSERT_EQ(action, KeyAction::Key) << c.what;
+      EXPECT_EQ(CodeOf(key), c.expected) << c.what;
+    }
+  }
+}
+
 TEST(SdlKeys, EveryKeyOfTheProgramGivesItsOneCode) {
   const Case cases[] = {
       {"Backspace", SDL_SCANCODE_BACKSPACE, 0, KeyBackspace},
@@ -56,16 +71,7 @@ TEST(SdlKeys, EveryKeyOfTheProgramGivesItsOneCode) {
       {"space", SDL_SCANCODE_SPACE, 0, 0},
       {"Shift", SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, 0},
   };
-  for (const Case& c : cases) {
-    BiosKey key{0xAA, 0xAA};
-    KeyAction action = MapKey(c.scancode, c.modifiers, key);
-    if (c.expected == 0) {
-      EXPECT_EQ(action, KeyAction::None) << c.what;
-    } else {
-      ASSERT_EQ(action, KeyAction::Key) << c.what;
-      EXPECT_EQ(CodeOf(key), c.expected) << c.what;
-    }
-  }
+  ExpectCodes(cases);
 }
 
 // With Ctrl or Alt the keys give the PC's own codes, never the plain key's: no screen
@@ -114,16 +120,7 @@ TEST(SdlKeys, CtrlAndAltGiveThePcsOwnCodes) {
       // Alt and the keypad's digits make a character code on the PC, not a key.
       {"Alt+keypad 4", SDL_SCANCODE_KP_4, alt, 0},
   };
-  for (const Case& c : cases) {
-    BiosKey key{0xAA, 0xAA};
-    KeyAction action = MapKey(c.scancode, c.modifiers, key);
-    if (c.expected == 0) {
-      EXPECT_EQ(action, KeyAction::None) << c.what;
-    } else {
-      ASSERT_EQ(action, KeyAction::Key) << c.what;
-      EXPECT_EQ(CodeOf(key), c.expected) << c.what;
-    }
-  }
+  ExpectCodes(cases);
 }
 
 TEST(SdlKeys, AltEnterTogglesFullScreenAndIsKeptFromTheProgram) {
