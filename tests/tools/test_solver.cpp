@@ -203,6 +203,7 @@ TEST(CountCoverings, AgreesWithAPlainSearchOnSmallFigures) {
       {"4 x 5", Rectangle(4, 5, 0, 0)},
       {"5 x 5, the X alone may stay in the middle", Rectangle(5, 5, 15, 15)},
       {"2 x 5, two different pieces never do", Rectangle(5, 2)},
+      {"the X alone: laid first, nothing is left to search", Figure({".#.", "###", ".#."}, 7, 7)},
       // Mirror images of themselves: each of these coverings is its own image.
       {"T over a standing I",
        Figure({"###", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", ".#."}, 3, 3)},
@@ -229,6 +230,7 @@ TEST(SolveFigure, AnswerCoversExactlyTheFigure) {
                                             "########", "########", "########", ".######."},
                                            12, 12)},
       {"3 x 5 in the bottom right corner", Rectangle(5, 3, 15, 17)},
+      {"the X alone", Figure({".#.", "###", ".#."}, 17, 0)},
       {"two pieces apart",
        Figure({"#####.....", "..........", ".......#..", "......###", ".......#.."})},
   };

@@ -305,7 +305,11 @@ template <class Visitor>
 bool RunSearch(const Figure& f, Cells free, unsigned unused, Visitor& visit) {
   // Every piece covers five cells: too few pieces left can never cover the rest.
   if (std::popcount(free) > 5 * std::popcount(unused)) return true;
-  if (free == 0) return true;
+  // Nothing left to cover (a figure that is the X alone): that is one covering.
+  if (free == 0) {
+    const Placement* none[1] = {nullptr};
+    return visit(none, 0);
+  }
   if (ColumnShifts::Fits(f)) {
     Search<Visitor, ColumnShifts> search{f, visit, ColumnShifts(f), {}};
     return search.Run(free, unused, 0);
