@@ -209,10 +209,11 @@ struct TwoShifts {
   Cells p0, p1;
   explicit TwoShifts(const Figure& f)
       : d0(f.shift[0]), d1(f.shift[1]), p0(f.pairs[0]), p1(f.pairs[1]) {}
-  // The cells next to a set of cells, the set included.
-  Cells Grow(Cells set) const {
-    return set | (set & p0) << d0 | (set >> d0 & p0) | (set & p1) << d1 | (set >> d1 & p1);
+  // The cells next to a cell of the set (which may be cells of the set too).
+  Cells Next(Cells set) const {
+    return (set & p0) << d0 | (set >> d0 & p0) | (set & p1) << d1 | (set >> d1 & p1);
   }
+  Cells Grow(Cells set) const { return set | Next(set); }
 };
 
 // A rectangle numbered along its columns: stepping a whole column (the second shift)
@@ -225,23 +226,33 @@ struct ColumnShifts {
   static bool Fits(const Figure& f) {
     return f.shiftCount == 2 && f.pairs[1] == f.all >> f.shift[1];
   }
-  Cells Grow(Cells set) const {
-    return set | (set & p0) << d0 | (set >> d0 & p0) | set << d1 | set >> d1;
+  Cells Next(Cells set) const {
+    return (set & p0) << d0 | (set >> d0 & p0) | set << d1 | set >> d1;
   }
+  Cells Grow(Cells set) const { return set | Next(set); }
 };
 
 struct AnyShifts {
   const Figure& f;
   explicit AnyShifts(const Figure& fig) : f(fig) {}
-  Cells Grow(Cells set) const {
-    Cells out = set;
+  Cells Next(Cells set) const {
+    Cells out = 0;
     for (int k = 0; k < f.shiftCount; ++k) {
       const int d = f.shift[k];
       out |= (set & f.pairs[k]) << d | (set >> d & f.pairs[k]);
     }
     return out;
   }
+  Cells Grow(Cells set) const { return set | Next(set); }
 };
+
+// A free cell with no free neighbour: the cheapest small region to find, and the most
+// common one by far, so it is looked for in the whole set at once before the seeds are
+// grown one by one.
+template <class Shifts>
+inline bool LoneCell(const Shifts& g, Cells free) {
+  return (free & ~g.Next(free)) != 0;
+}
 
 // True when one of the seeds lies in a region of free cells smaller than a piece: such a
 // branch can never be completed. Only the regions next to the piece just laid can have
@@ -262,6 +273,24 @@ inline bool SmallRegion(const Shifts& g, Cells free, Cells seeds) {
   return false;
 }
 
+// The placements of unused pieces that fit on the first free cell, in catalogue order
+// (at most 63: one per shape). They are gathered without a branch on the test: whether
+// one fits is as good as random, and a mispredicted branch costs more than the test itself.
+inline int GatherFits(const Figure& f, Cells free, unsigned unused, const Placement* fits[64]) {
+  const int c = std::countr_zero(free);
+  int n = 0;
+  for (unsigned u = unused & f.piecesAt[c]; u; u &= u - 1) {
+    const int p = std::countr_zero(u);
+    const Placement* end = f.placements.data() + f.start[c][p + 1];
+    for (const Placement* pl = f.placements.data() + f.start[c][p]; pl != end; ++pl) {
+      fits[n] = pl;
+      // It fits, and none of the pockets it closes is still free.
+      n += ((pl->cells & ~free) | (pl->pockets & free)) == 0;
+    }
+  }
+  return n;
+}
+
 // The search: the first free cell is covered by each unused piece that fits there, in
 // catalogue order. The visitor gets every covering; returning false stops the search.
 template <class Visitor, class Shifts>
@@ -272,20 +301,8 @@ struct Search {
   const Placement* chosen[PieceCount];
 
   bool Run(Cells free, unsigned unused, int depth) {
-    const int c = std::countr_zero(free);
-    // The placements that fit, gathered without a branch on the test: whether one fits
-    // is as good as random, and a mispredicted branch costs more than the test itself.
     const Placement* fits[64];
-    int n = 0;
-    for (unsigned u = unused & f.piecesAt[c]; u; u &= u - 1) {
-      const int p = std::countr_zero(u);
-      const Placement* end = f.placements.data() + f.start[c][p + 1];
-      for (const Placement* pl = f.placements.data() + f.start[c][p]; pl != end; ++pl) {
-        fits[n] = pl;
-        // It fits, and none of the pockets it closes is still free.
-        n += ((pl->cells & ~free) | (pl->pockets & free)) == 0;
-      }
-    }
+    const int n = GatherFits(f, free, unused, fits);
     for (int k = 0; k < n; ++k) {
       const Placement* pl = fits[k];
       const Cells rest = free ^ pl->cells;
@@ -294,7 +311,7 @@ struct Search {
         if (!visit(chosen, depth + 1)) return false;
         continue;
       }
-      if (SmallRegion(shifts, rest, pl->around & rest)) continue;
+      if (LoneCell(shifts, rest) || SmallRegion(shifts, rest, pl->around & rest)) continue;
       if (!Run(rest, unused & ~(1u << pl->piece), depth + 1)) return false;
     }
     return true;
@@ -320,6 +337,82 @@ bool RunSearch(const Figure& f, Cells free, unsigned unused, Visitor& visit) {
   }
   Search<Visitor, AnyShifts> search{f, visit, AnyShifts(f), {}};
   return search.Run(free, unused, 0);
+}
+
+// How many coverings a set of free cells has with the pieces left. Near the end of the
+// search the same state is reached by many paths (two pieces swapped within the cells they
+// share, the same cells covered in another order), so the counts of small states are kept
+// in a table of fixed size: a slot keeps the last state that fell into it.
+class CountCache {
+ public:
+  // 2^bits slots of 16 bytes.
+  explicit CountCache(int sizeBits) : bits(sizeBits), slots(size_t(1) << sizeBits) {}
+
+  // States with at most this many free cells are kept.
+  static constexpr int MaxFree = 30;
+
+  struct Slot {
+    Cells free;  // 0: empty (a state with no free cell is never asked for)
+    uint32_t unused, count;
+    bool Holds(Cells f, unsigned u) const { return free == f && unused == u; }
+  };
+  Slot& For(Cells free, unsigned unused) {
+    const uint64_t h = (free ^ free >> 29 ^ uint64_t(unused) << 52) * 0x9E3779B97F4A7C15u;
+    return slots[size_t(h >> (64 - bits))];
+  }
+  static void Keep(Slot& slot, Cells free, unsigned unused, uint64_t count) {
+    if (count <= UINT32_MAX) slot = Slot{free, unused, uint32_t(count)};
+  }
+
+ private:
+  int bits;
+  std::vector<Slot> slots;
+};
+
+// The search of Search, counting the coverings instead of visiting them.
+template <class Shifts>
+struct Count {
+  const Figure& f;
+  Shifts shifts;
+  CountCache& cache;
+
+  uint64_t Run(Cells free, unsigned unused) {
+    const Placement* fits[64];
+    const int n = GatherFits(f, free, unused, fits);
+    uint64_t total = 0;
+    for (int k = 0; k < n; ++k) {
+      const Placement* pl = fits[k];
+      const Cells rest = free ^ pl->cells;
+      if (!rest) {
+        ++total;
+        continue;
+      }
+      if (LoneCell(shifts, rest)) continue;
+      const unsigned left = unused & ~(1u << pl->piece);
+      if (std::popcount(rest) > CountCache::MaxFree) {
+        if (!SmallRegion(shifts, rest, pl->around & rest)) total += Run(rest, left);
+        continue;
+      }
+      CountCache::Slot& slot = cache.For(rest, left);
+      if (slot.Holds(rest, left)) {
+        total += slot.count;
+        continue;
+      }
+      const uint64_t below = SmallRegion(shifts, rest, pl->around & rest) ? 0 : Run(rest, left);
+      CountCache::Keep(slot, rest, left, below);
+      total += below;
+    }
+    return total;
+  }
+};
+
+uint64_t CountAll(const Figure& f, Cells free, unsigned unused, CountCache& cache) {
+  if (std::popcount(free) > 5 * std::popcount(unused)) return 0;
+  if (free == 0) return 1;
+  if (ColumnShifts::Fits(f))
+    return Count<ColumnShifts>{f, ColumnShifts(f), cache}.Run(free, unused);
+  if (f.shiftCount == 2) return Count<TwoShifts>{f, TwoShifts(f), cache}.Run(free, unused);
+  return Count<AnyShifts>{f, AnyShifts(f), cache}.Run(free, unused);
 }
 
 // The X placements of the figure. The X is the most constraining piece: every covering
@@ -400,7 +493,13 @@ struct CountJob {
   uint64_t found = 0, smallest = 0;
 };
 
-void RunCountJob(const Figure& f, CountJob& job) {
+void RunCountJob(const Figure& f, CountJob& job, CountCache& cache) {
+  // Where no symmetry keeps what was laid before, every covering found is the smallest of
+  // its images, and only their number matters.
+  if (job.group->empty()) {
+    job.found = job.smallest = CountAll(f, job.free, job.unused, cache);
+    return;
+  }
   // A covering is counted once up to symmetry when its labelling of the cells with pieces
   // is the smallest among its images under the group.
   std::array<int8_t, MaxCells> pieceAt = job.laid;
@@ -498,9 +597,13 @@ CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads) {
   // sums are made in job order afterwards, the same whatever the threads did.
   if (threads == 0) threads = CoresAvailable();
   threads = unsigned(std::min<size_t>(threads, jobs.size()));
+  // Each thread keeps its own counts, exact whoever found them; together they take about
+  // 2 MB, as a larger table costs more to fill than it saves.
+  const int cacheBits = std::max(12, 17 - int(std::bit_width(threads - 1)));
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t k; (k = next.fetch_add(1)) < jobs.size();) RunCountJob(f, jobs[k]);
+    CountCache cache(cacheBits);
+    for (size_t k; (k = next.fetch_add(1)) < jobs.size();) RunCountJob(f, jobs[k], cache);
   };
   std::vector<std::thread> helpers;
   for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
