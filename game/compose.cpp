@@ -95,9 +95,9 @@ void StoreFigure() {
 }  // namespace
 
 void RefreshThumbnail() {
-  if (CurrentPiece == NoPiece) return DrawThumbnail(Board);
+  if (CurrentPiece == NoPiece) return UpdateThumbnail(Board);
   TogglePieceCells(CurrentPiece);
-  DrawThumbnail(Board);
+  UpdateThumbnail(Board);
   TogglePieceCells(CurrentPiece);
 }
 

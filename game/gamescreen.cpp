@@ -58,6 +58,11 @@ void Bevel(int x1, int y1, int x2, int y2, int topLeft, int bottomRight) {
 void RaisedPanel(int x1, int y1, int x2, int y2) { Bevel(x1, y1, x2, y2, 3, 1); }
 void SunkenWell(int x1, int y1, int x2, int y2) { Bevel(x1, y1, x2, y2, 1, 3); }
 
+// The figure the thumbnail panel shows, once drawn. Windows over the panel put back what
+// they covered, so only the panels' own redraw makes it unknown again.
+CellBitmap ThumbnailShown{};
+bool ThumbnailKnown = false;
+
 void BlackWell(int x1, int y1, int x2, int y2) {
   SunkenWell(x1, y1, x2, y2);
   SetFillStyle(SolidFill, 0);
@@ -65,6 +70,7 @@ void BlackWell(int x1, int y1, int x2, int y2) {
 }
 
 void DrawPanels() {
+  ThumbnailKnown = false;  // the panel is drawn empty
   SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
   ClearViewPort();
   SetFillStyle(SolidFill, 2);
@@ -257,6 +263,12 @@ void DrawThumbnail(const CellBitmap& bitmap) {
       DrawImage(int16_t(5 + 5 * i), int16_t(68 + 5 * j), CellSet(bitmap, i, j) ? SQRFL : SQREM, 0);
     }
   }
+  ThumbnailShown = bitmap;
+  ThumbnailKnown = true;
+}
+
+void UpdateThumbnail(const CellBitmap& bitmap) {
+  if (!ThumbnailKnown || bitmap != ThumbnailShown) DrawThumbnail(bitmap);
 }
 
 void GameScreen(GameMode mode) {

@@ -13,3 +13,6 @@ void GameScreen(GameMode mode);
 void DrawNarrowText(int16_t x, int16_t y, std::string_view text);
 // A figure in the thumbnail panel, one 5 x 5 picture per cell.
 void DrawThumbnail(const CellBitmap& bitmap);
+// The same, drawn only when the panel shows another figure: the composing loop asks for it
+// at every turn, most of them with nothing changed.
+void UpdateThumbnail(const CellBitmap& bitmap);

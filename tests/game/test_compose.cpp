@@ -8,10 +8,12 @@
 #include "db/database.h"
 #include "db/figures.h"
 #include "db/players.h"
+#include "game/gameflow.h"
 #include "game/gamescreen.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/video.h"
 #include "puzzle/board.h"
 #include "tests/game/game_support.h"
 
@@ -283,6 +285,28 @@ TEST_F(ComposeTest, AppendRefusedByTheDatabase) {
     EXPECT_FALSE(SolvedFlag(CurrentPlayer, 2, 0));
     EXPECT_FALSE(SolvedFlag(CurrentPlayer, 2, 1023));
   }
+}
+
+// The composing loop refreshes the thumbnail at every turn, mostly with nothing changed:
+// then nothing is written, so an idle composing screen costs nothing to show.
+TEST_F(ComposeTest, TheThumbnailIsRedrawnOnlyWhenItsFigureChanges) {
+  Board = CellBitmap{};
+  CurrentPiece = NoPiece;
+  DrawThumbnail(Board);
+  TakeVideoChanges();
+  RefreshThumbnail();
+  EXPECT_TRUE(TakeVideoChanges().pixels.Empty());
+
+  SetCell(Board, 3, 4);
+  RefreshThumbnail();
+  const ScreenRect written = TakeVideoChanges().pixels;
+  EXPECT_FALSE(written.Empty());
+  const std::vector<uint8_t> refreshed = ScreenBlock(5, 68, 104, 167);
+  DrawThumbnail(Board);
+  EXPECT_EQ(ScreenBlock(5, 68, 104, 167), refreshed) << "not what a full redraw shows";
+  TakeVideoChanges();
+  RefreshThumbnail();
+  EXPECT_TRUE(TakeVideoChanges().pixels.Empty());
 }
 
 }  // namespace
