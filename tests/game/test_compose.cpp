@@ -64,6 +64,17 @@ class ComposeTest : public GameTest {
     EXPECT_EQ(HeadlessQueuedItems(), 0u) << "keys left over";
     HeadlessClearKeys();
   }
+  // Composes with the keys, leaves and asks to store; the message that follows is
+  // photographed into `shot`, then `answers` are typed (Enter closes the message).
+  void ComposeAndStoreRefused(const Keys& keys, const std::string& shot,
+                              const Keys& answers = {KeyEnter}) {
+    HeadlessQueueKeys(keys + LeaveAndStore);
+    HeadlessQueueShot(shot, "test");
+    HeadlessQueueKeys(answers);
+    GameScreen(Compose);
+    EXPECT_EQ(HeadlessQueuedItems(), 0u);
+    HeadlessClearKeys();
+  }
   bool Grey(const std::string& shot) {
     Screenshot s;
     if (!ReadScreenshot(shot, s)) return false;
@@ -128,12 +139,7 @@ TEST_F(ComposeTest, TheSameFigureTurnedMirroredOrShiftedIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string shot = dir.File(std::string(c.name) + ".png");
-    HeadlessQueueKeys(c.keys + LeaveAndStore);
-    HeadlessQueueShot(shot, "test");
-    HeadlessQueueKeys({KeyEnter});  // closes the message
-    GameScreen(Compose);
-    EXPECT_EQ(HeadlessQueuedItems(), 0u);
-    HeadlessClearKeys();
+    ComposeAndStoreRefused(c.keys, shot);
     EXPECT_TRUE(Grey(shot)) << "no message";
     EXPECT_EQ(File("PIC02.KDB"), stored);
   }
@@ -161,12 +167,7 @@ TEST_F(ComposeTest, AWrongIqInTheIndexHidesNoDuplicate) {
   ASSERT_EQ(DbError, 0);
   ASSERT_EQ(FigureLists[2].entries[0].iq, 29);  // taken as it is
   const std::string shot = dir.File("duplicate.png");
-  HeadlessQueueKeys(Corner + LeaveAndStore);
-  HeadlessQueueShot(shot, "test");
-  HeadlessQueueKeys({KeyEnter});  // closes the message
-  GameScreen(Compose);
-  EXPECT_EQ(HeadlessQueuedItems(), 0u);
-  HeadlessClearKeys();
+  ComposeAndStoreRefused(Corner, shot);
   EXPECT_TRUE(Grey(shot)) << "no message";
   EXPECT_EQ(File("PIC02.KDB"), stored);
   // The search mended the index on its way.
@@ -201,12 +202,7 @@ TEST_F(ComposeTest, LeavingWithoutStoring) {
 // solve: storing is refused with a message and the game goes on.
 TEST_F(ComposeTest, AnOverlappingPieceIsNotStored) {
   const std::string shot = dir.File("overlap.png");
-  HeadlessQueueKeys(Take + Take + LeaveAndStore);
-  HeadlessQueueShot(shot, "test");
-  HeadlessQueueKeys(Keys{KeyEnter} + Repeat(KeyDown, 2) + LeaveAndStore);
-  GameScreen(Compose);
-  EXPECT_EQ(HeadlessQueuedItems(), 0u);
-  HeadlessClearKeys();
+  ComposeAndStoreRefused(Take + Take, shot, Keys{KeyEnter} + Repeat(KeyDown, 2) + LeaveAndStore);
   EXPECT_TRUE(Grey(shot));
   ASSERT_EQ(ListCount(2), 1);
   FigureRecord f{};
@@ -270,15 +266,10 @@ TEST_F(ComposeTest, AppendRefusedByTheDatabase) {
     ASSERT_EQ(DbError, 0);
     const std::vector<uint8_t> players = File("PLAYERS.KDB");
     const std::string shot = dir.File("refused.png");
-    HeadlessQueueKeys(Corner + LeaveAndStore);
-    HeadlessQueueShot(shot, "test");
-    HeadlessQueueKeys(c.answers);
-    GameScreen(Compose);
+    ComposeAndStoreRefused(Corner, shot, c.answers);
     std::filesystem::copy_file(
         shot, std::string("refused-") + (c.answers.size() == 1 ? "full" : "damaged") + ".png",
         std::filesystem::copy_options::overwrite_existing);
-    EXPECT_EQ(HeadlessQueuedItems(), 0u);
-    HeadlessClearKeys();
     EXPECT_TRUE(Grey(shot));
     EXPECT_EQ(File("PIC02.KDB"), c.file);
     EXPECT_EQ(File("PLAYERS.KDB"), players);
