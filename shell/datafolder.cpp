@@ -20,11 +20,6 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -51,7 +46,7 @@ std::string HomeFromPasswordFile() {
 // its data folders ask.
 bool MakeFolders(const std::string& path, std::string& error) {
   if (IsFolder(path)) return true;
-  if (Exists(path)) {
+  if (NameTaken(path)) {
     error = path + " is not a folder";
     return false;
   }
@@ -71,9 +66,9 @@ bool MakeFolders(const std::string& path, std::string& error) {
 bool FolderWritable(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
 
 bool HoldsDatabase(const std::string& dir) {
-  if (Exists(dir + "/" + PlayersFileName) || Exists(dir + "/" + IndexFileName)) return true;
+  if (NameTaken(dir + "/" + PlayersFileName) || NameTaken(dir + "/" + IndexFileName)) return true;
   for (int n = 2; n <= 12; ++n)
-    if (Exists(dir + "/" + FigureFileName(uint8_t(n)))) return true;
+    if (NameTaken(dir + "/" + FigureFileName(uint8_t(n)))) return true;
   return false;
 }
 
@@ -81,7 +76,7 @@ bool InstalledLocation(const std::string& dir) {
   const size_t slash = dir.rfind('/');
   if (slash == std::string::npos) return false;
   const std::string prefix = dir.substr(0, slash);
-  return Exists(prefix + "/share/applications/" + DesktopEntryName);
+  return NameTaken(prefix + "/share/applications/" + DesktopEntryName);
 }
 
 DataFolderQuery DataFolderQueryNow(const std::string& given) {
