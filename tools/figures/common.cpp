@@ -70,6 +70,19 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& why) 
   ::close(fd);
   return ok;
 }
+
+FigureText ReadFigureText(const std::string& path, std::vector<TextFigure>& figures,
+                          std::ostream& err, std::string_view afterWhy) {
+  std::string text, why;
+  if (!ReadTextFile(path, text, why)) {
+    err << "kvadrello-figures: " << why << afterWhy << "\n";
+    return FigureText::Unreadable;
+  }
+  std::vector<std::string> errors;
+  ParseFigureText(text, figures, errors);
+  for (const std::string& e : errors) err << path << ": " << e << "\n";
+  return errors.empty() ? FigureText::Read : FigureText::NotInFormat;
+}
 void BoardLetters(char letters[20][20]) {
   std::memset(letters, 0, 400);
   for (PieceId p = 0; p < PieceCount; ++p) {

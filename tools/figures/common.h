@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/records.h"
+#include "tools/figures/textformat.h"
 
 inline constexpr int Done = 0, Problems = 1, Usage = 2;
 
@@ -30,6 +31,11 @@ constexpr size_t MaxTextFileSize = size_t(16) << 20;
 // False, with the reason, when the file is not a plain file, is too large or cannot be
 // read.
 bool ReadTextFile(const std::string& path, std::string& text, std::string& why);
+// A text file of figures read and parsed. What went wrong is said on err: the reason a file
+// cannot be read, followed by `afterWhy`, or each format error after the file's name.
+enum class FigureText { Read, Unreadable, NotInFormat };
+FigureText ReadFigureText(const std::string& path, std::vector<TextFigure>& figures,
+                          std::ostream& err, std::string_view afterWhy = "");
 
 // The letters of the pieces on the board, for the answer rows of the text format.
 void BoardLetters(char letters[20][20]);

@@ -134,18 +134,16 @@ int ImportCommand(const std::string& dir, const Args& args, std::ostream& out, s
     err << "kvadrello-figures: import takes one file\n";
     return Usage;
   }
-  std::string text, why;
-  if (!ReadTextFile(args[0], text, why)) {
-    err << "kvadrello-figures: " << why << "; nothing was stored\n";
-    return Usage;
-  }
   std::vector<TextFigure> figures;
-  std::vector<std::string> errors;
-  ParseFigureText(text, figures, errors);
-  if (!errors.empty()) {
-    for (const std::string& e : errors) err << args[0] << ": " << e << "\n";
-    err << "kvadrello-figures: " << args[0] << " is not in the figure format; nothing was stored\n";
-    return Usage;
+  switch (ReadFigureText(args[0], figures, err, "; nothing was stored")) {
+    case FigureText::Read:
+      break;
+    case FigureText::NotInFormat:
+      err << "kvadrello-figures: " << args[0]
+          << " is not in the figure format; nothing was stored\n";
+      [[fallthrough]];
+    case FigureText::Unreadable:
+      return Usage;
   }
   // Everything that needs no database first, so that a file of refused figures writes
   // nothing at all.

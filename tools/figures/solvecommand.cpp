@@ -57,18 +57,8 @@ int SolveCommand(const std::string& dir, const Args& args, std::ostream& out, st
     }
     targets.push_back({what, Utf8(record.author.Str()), record.iq, record.cells});
   } else {
-    std::string text, why;
-    if (!ReadTextFile(what, text, why)) {
-      err << "kvadrello-figures: " << why << "\n";
-      return Usage;
-    }
     std::vector<TextFigure> figures;
-    std::vector<std::string> errors;
-    ParseFigureText(text, figures, errors);
-    if (!errors.empty()) {
-      for (const std::string& e : errors) err << what << ": " << e << "\n";
-      return Usage;
-    }
+    if (ReadFigureText(what, figures, err) != FigureText::Read) return Usage;
     for (const TextFigure& figure : figures) {
       SolveTarget t{"line " + std::to_string(figure.line), figure.author, -1, {}};
       std::string why;
