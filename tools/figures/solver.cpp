@@ -172,13 +172,16 @@ bool Prepare(const CellBitmap& bitmap, Figure& f) {
         // Every cell before c is covered when the search lays a piece there.
         const Cells open = f.all & ~(Bit(c) - 1) & ~mask;
         Cells pockets = 0;
+        // A region grows from its last ring only, and stops once it holds five cells: it
+        // is then no pocket.
         for (Cells seeds = around & open; seeds;) {
-          Cells region = seeds & (0 - seeds), grown = region;
-          do {
-            region = grown;
-            for (Cells m = region; m; m &= m - 1) grown |= f.neighbours[std::countr_zero(m)];
-            grown &= open;
-          } while (grown != region);
+          Cells region = seeds & (0 - seeds);
+          for (Cells ring = region; ring && std::popcount(region) < 5;) {
+            Cells next = 0;
+            for (Cells m = ring; m; m &= m - 1) next |= f.neighbours[std::countr_zero(m)];
+            ring = next & open & ~region;
+            region |= ring;
+          }
           if (std::popcount(region) < 5) pockets |= region;
           seeds &= ~region;
         }
