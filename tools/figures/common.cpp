@@ -83,6 +83,7 @@ FigureText ReadFigureText(const std::string& path, std::vector<TextFigure>& figu
   for (const std::string& e : errors) err << path << ": " << e << "\n";
   return errors.empty() ? FigureText::Read : FigureText::NotInFormat;
 }
+
 void BoardLetters(char letters[20][20]) {
   std::memset(letters, 0, 400);
   for (PieceId p = 0; p < PieceCount; ++p) {

@@ -216,7 +216,6 @@ struct TwoShifts {
   Cells Next(Cells set) const {
     return (set & p0) << d0 | (set >> d0 & p0) | (set & p1) << d1 | (set >> d1 & p1);
   }
-  Cells Grow(Cells set) const { return set | Next(set); }
 };
 
 // A rectangle numbered along its columns: stepping a whole column (the second shift)
@@ -232,7 +231,6 @@ struct ColumnShifts {
   Cells Next(Cells set) const {
     return (set & p0) << d0 | (set >> d0 & p0) | set << d1 | set >> d1;
   }
-  Cells Grow(Cells set) const { return set | Next(set); }
 };
 
 struct AnyShifts {
@@ -246,8 +244,21 @@ struct AnyShifts {
     }
     return out;
   }
-  Cells Grow(Cells set) const { return set | Next(set); }
 };
+
+// Calls use(shifts) with the cheapest of the above that serves the figure.
+template <class Use>
+auto WithShifts(const Figure& f, Use use) {
+  if (ColumnShifts::Fits(f)) return use(ColumnShifts(f));
+  if (f.shiftCount == 2) return use(TwoShifts(f));
+  return use(AnyShifts(f));
+}
+
+// The set and the cells next to it.
+template <class Shifts>
+inline Cells Grow(const Shifts& g, Cells set) {
+  return set | g.Next(set);
+}
 
 // A free cell with no free neighbour: the cheapest small region to find, and the most
 // common one by far, so it is looked for in the whole set at once before the seeds are
@@ -266,10 +277,10 @@ template <class Shifts>
 inline bool SmallRegion(const Shifts& g, Cells free, Cells seeds) {
   while (seeds) {
     Cells region = seeds & (0 - seeds);
-    region = g.Grow(region) & free;
-    region = g.Grow(region) & free;
-    region = g.Grow(region) & free;
-    region = g.Grow(region) & free;
+    region = Grow(g, region) & free;
+    region = Grow(g, region) & free;
+    region = Grow(g, region) & free;
+    region = Grow(g, region) & free;
     if (!FiveOrMore(region)) return true;
     seeds &= ~region;
   }
@@ -330,16 +341,10 @@ bool RunSearch(const Figure& f, Cells free, unsigned unused, Visitor& visit) {
     const Placement* none[1] = {nullptr};
     return visit(none, 0);
   }
-  if (ColumnShifts::Fits(f)) {
-    Search<Visitor, ColumnShifts> search{f, visit, ColumnShifts(f), {}};
+  return WithShifts(f, [&](auto shifts) {
+    Search<Visitor, decltype(shifts)> search{f, visit, shifts, {}};
     return search.Run(free, unused, 0);
-  }
-  if (f.shiftCount == 2) {
-    Search<Visitor, TwoShifts> search{f, visit, TwoShifts(f), {}};
-    return search.Run(free, unused, 0);
-  }
-  Search<Visitor, AnyShifts> search{f, visit, AnyShifts(f), {}};
-  return search.Run(free, unused, 0);
+  });
 }
 
 // How many coverings a set of free cells has with the pieces left. Near the end of the
@@ -412,10 +417,9 @@ struct Count {
 uint64_t CountAll(const Figure& f, Cells free, unsigned unused, CountCache& cache) {
   if (std::popcount(free) > 5 * std::popcount(unused)) return 0;
   if (free == 0) return 1;
-  if (ColumnShifts::Fits(f))
-    return Count<ColumnShifts>{f, ColumnShifts(f), cache}.Run(free, unused);
-  if (f.shiftCount == 2) return Count<TwoShifts>{f, TwoShifts(f), cache}.Run(free, unused);
-  return Count<AnyShifts>{f, AnyShifts(f), cache}.Run(free, unused);
+  return WithShifts(f, [&](auto shifts) {
+    return Count<decltype(shifts)>{f, shifts, cache}.Run(free, unused);
+  });
 }
 
 // The X placements of the figure. The X is the most constraining piece: every covering
