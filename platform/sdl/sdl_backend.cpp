@@ -14,7 +14,6 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/frame_internal.h"
 #include "platform/keyboard.h"
 #include "platform/scale.h"
@@ -155,8 +154,10 @@ void ToggleFullScreen() {
   Redraw();
 }
 
-// Whether the text that comes next was typed by a key's auto-repeat.
-bool TextIsRepeat = false;
+WindowKeys& Keys() {
+  static WindowKeys keys;
+  return keys;
+}
 
 void HandleEvent(const SDL_Event& e) {
   switch (e.type) {
@@ -170,19 +171,12 @@ void HandleEvent(const SDL_Event& e) {
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Redraw();
       break;
-    case SDL_KEYDOWN: {
-      BiosKey key{};
-      KeyAction action = MapKey(e.key.keysym.scancode, e.key.keysym.mod, key);
-      // The text of a held character key follows its key event: it repeats with it.
-      TextIsRepeat = e.key.repeat != 0;
-      if (action == KeyAction::Key) Push(key.character, key.scanCode, e.key.repeat != 0);
-      if (action == KeyAction::ToggleFullScreen && !e.key.repeat) ToggleFullScreen();
+    case SDL_KEYDOWN:
+      if (Keys().KeyDown(e.key, Push) == KeyAction::ToggleFullScreen && !e.key.repeat)
+        ToggleFullScreen();
       break;
-    }
     case SDL_TEXTINPUT:
-      for (char c : Utf8ToCp866(e.text.text))
-        if (c != 0) Push(uint8_t(c), 0, TextIsRepeat);
-      TextIsRepeat = false;
+      Keys().Text(e.text, Push);
       break;
     default:
       break;
@@ -332,4 +326,3 @@ void BackendWaitUntil(int64_t deadline) {
       SDL_Delay(uint32_t(std::max<int64_t>(1, (deadline - BackendNow()) / 1000)));
   }
 }
-

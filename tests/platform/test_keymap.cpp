@@ -71,6 +71,10 @@ TEST(Keymap, BrowserKeyCodesGiveTheProgramsKeys) {
   ASSERT_EQ(MapKey(KeyUsageOfCode("Tab"), KeyModifiers{false, true, false, false}, key),
             KeyAction::Key);
   EXPECT_EQ(CodeOf(key), 421);
+  // Alt+Shift+Tab is Alt+Tab, never the dialogs' Shift+Tab.
+  ASSERT_EQ(MapKey(KeyUsageOfCode("Tab"), KeyModifiers{true, true, false, false}, key),
+            KeyAction::Key);
+  EXPECT_EQ(CodeOf(key), 421);
 }
 
 TEST(Keymap, OnlyOneTypedCharacterIsText) {

@@ -1,6 +1,11 @@
 // Keys pressed in the window, by physical key, as the program's key codes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/sdl_keys.h"
 
@@ -109,6 +114,9 @@ TEST(SdlKeys, CtrlAndAltGiveThePcsOwnCodes) {
       {"Alt+Insert", SDL_SCANCODE_INSERT, alt, 418},
       {"Alt+Delete", SDL_SCANCODE_DELETE, alt, 419},
       {"Alt+Tab", SDL_SCANCODE_TAB, alt, 421},
+      {"Alt+Shift+Tab", SDL_SCANCODE_TAB, uint16_t(alt | shift), 421},
+      {"right Alt+right Shift+Tab", SDL_SCANCODE_TAB, uint16_t(KMOD_RALT | KMOD_RSHIFT), 421},
+      {"Ctrl+Alt+Shift+Tab", SDL_SCANCODE_TAB, uint16_t(ctrl | alt | shift), 421},
       {"Alt+Esc", SDL_SCANCODE_ESCAPE, alt, 257},
       {"Alt+Backspace", SDL_SCANCODE_BACKSPACE, alt, 270},
       {"Alt+keypad Enter", SDL_SCANCODE_KP_ENTER, alt, 422},
@@ -128,6 +136,92 @@ TEST(SdlKeys, AltEnterTogglesFullScreenAndIsKeptFromTheProgram) {
     BiosKey key{};
     EXPECT_EQ(MapKey(SDL_SCANCODE_RETURN, alt, key), KeyAction::ToggleFullScreen) << alt;
   }
+}
+
+// What the window's events put into the key buffer: each key as its code, marked with a
+// star when it came from auto-repeat.
+std::vector<std::string> Pushed;
+
+void Record(uint8_t character, uint8_t scanCode, bool repeat) {
+  KeyCode code = character ? character : KeyCode(256 + scanCode);
+  Pushed.push_back(std::to_string(code) + (repeat ? "*" : ""));
+}
+
+// One key as SDL sends it: the key-down event, then the text it types, if any.
+struct Press {
+  SDL_Scancode scancode;
+  uint16_t modifiers;
+  const char* text;  // UTF-8, nullptr for none
+  bool repeat = false;
+};
+
+std::vector<std::string> Play(const std::vector<Press>& presses) {
+  WindowKeys keys;
+  Pushed.clear();
+  for (const Press& p : presses) {
+    SDL_KeyboardEvent down{};
+    down.type = SDL_KEYDOWN;
+    down.state = SDL_PRESSED;
+    down.repeat = p.repeat;
+    down.keysym.scancode = p.scancode;
+    down.keysym.mod = p.modifiers;
+    keys.KeyDown(down, Record);
+    if (!p.text) continue;
+    SDL_TextInputEvent text{};
+    text.type = SDL_TEXTINPUT;
+    std::strncpy(text.text, p.text, sizeof text.text - 1);
+    keys.Text(text, Record);
+  }
+  return Pushed;
+}
+
+std::string Code866(const char* utf8) { return std::to_string(uint8_t(Utf8ToCp866(utf8)[0])); }
+
+// A letter held with Alt, Ctrl or Super is a shortcut: the text SDL makes for it is not
+// typed, so Alt+Q never turns a piece as Q does and never lands in a name. Shift, Caps
+// Lock and NumLock type as they always did, and the keys' own codes stay as they were.
+TEST(SdlKeys, TextIsTypedOnlyWithoutAltCtrlOrSuper) {
+  const uint16_t none = KMOD_NONE;
+  struct TextCase {
+    const char* what;
+    std::vector<Press> presses;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"q", {{SDL_SCANCODE_Q, none, "q"}}, {"113"}},
+      {"Shift+q", {{SDL_SCANCODE_Q, KMOD_LSHIFT, "Q"}}, {"81"}},
+      {"q with Caps Lock and NumLock", {{SDL_SCANCODE_Q, KMOD_CAPS | KMOD_NUM, "Q"}}, {"81"}},
+      {"Cyrillic short i", {{SDL_SCANCODE_Q, none, "й"}}, {Code866("й")}},
+      {"Shift+space", {{SDL_SCANCODE_SPACE, KMOD_RSHIFT, " "}}, {"32"}},
+      {"keypad 8 with NumLock", {{SDL_SCANCODE_KP_8, KMOD_NUM, "8"}}, {"56"}},
+      {"a held key repeats its text",
+       {{SDL_SCANCODE_Q, none, "q"}, {SDL_SCANCODE_Q, none, "q", true}},
+       {"113", "113*"}},
+      {"Alt+q, Alt+e, Alt+f, Alt+space",
+       {{SDL_SCANCODE_Q, KMOD_LALT, "q"},
+        {SDL_SCANCODE_E, KMOD_LALT, "e"},
+        {SDL_SCANCODE_F, KMOD_LALT, "f"},
+        {SDL_SCANCODE_SPACE, KMOD_LALT, " "}},
+       {}},
+      {"right Alt+q", {{SDL_SCANCODE_Q, KMOD_RALT, "q"}}, {}},
+      {"Alt+Shift+q", {{SDL_SCANCODE_Q, KMOD_LALT | KMOD_LSHIFT, "Q"}}, {}},
+      {"Alt+Cyrillic letter", {{SDL_SCANCODE_Q, KMOD_LALT, "й"}}, {}},
+      {"Ctrl+q", {{SDL_SCANCODE_Q, KMOD_LCTRL, "q"}}, {}},
+      {"right Ctrl+q", {{SDL_SCANCODE_Q, KMOD_RCTRL, "q"}}, {}},
+      {"Super+q", {{SDL_SCANCODE_Q, KMOD_LGUI, "q"}}, {}},
+      {"right Super+q", {{SDL_SCANCODE_Q, KMOD_RGUI, "q"}}, {}},
+      {"Ctrl+Alt+q", {{SDL_SCANCODE_Q, KMOD_LCTRL | KMOD_LALT, "q"}}, {}},
+      {"a repeating Alt+q",
+       {{SDL_SCANCODE_Q, KMOD_LALT, "q"}, {SDL_SCANCODE_Q, KMOD_LALT, "q", true}},
+       {}},
+      {"q types again once Alt is let go",
+       {{SDL_SCANCODE_LALT, KMOD_LALT, nullptr},
+        {SDL_SCANCODE_Q, KMOD_LALT, "q"},
+        {SDL_SCANCODE_Q, none, "q"}},
+       {"113"}},
+      {"Alt+Home keeps its own code", {{SDL_SCANCODE_HOME, KMOD_LALT, nullptr}}, {"407"}},
+      {"Alt+Shift+Tab", {{SDL_SCANCODE_TAB, KMOD_LALT | KMOD_LSHIFT, nullptr}}, {"421"}},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(Play(c.presses), c.expected) << c.what;
 }
 
 }  // namespace
