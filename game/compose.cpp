@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/figures.h"
 #include "db/players.h"
+#include "figures/placing.h"
 #include "game/gameflow.h"
 #include "game/gamescreen.h"
 #include "game/retry.h"
@@ -26,32 +27,9 @@ void ForEachPieceInUse(void (*action)(uint8_t piece)) {
 // could then never be solved.
 bool CurrentPieceOverlaps() { return CurrentPiece != NoPiece && !PieceFits(CurrentPiece); }
 
-// The figure is a duplicate when a stored one of equal IQ equals one of its eight
-// variants. A read the player gave up proves nothing either way; nothing is stored then.
-enum class Search { Unique, Duplicate, Abandoned };
-
-Search SearchCandidates(uint8_t n, uint16_t rating) {
-  uint16_t first = 0, count = 0;
-  FindIQ(n, rating, first, count);
-  if (count == 0) return Search::Unique;
-  BuildFigureVariants();
-  const std::string fileName = FigureFileName(n);
-  for (uint16_t k = first; k < first + count; ++k) {
-    FigureRecord candidate{};
-    if (!WithRetry(fileName, [&] { ReadFigure(n, k, candidate); })) return Search::Abandoned;
-    for (const CellBitmap& variant : FigureVariants.variant) {
-      if (SameBitmap(candidate.cells, variant)) return Search::Duplicate;
-    }
-  }
-  return Search::Unique;
-}
-
-// The candidates are chosen by the IQs of the list, which start-up took from the index on
-// trust: before a figure counts as new, the list is checked against the figure file.
-Search FindDuplicate(uint8_t n, uint16_t rating) {
-  const Search search = SearchCandidates(n, rating);
-  if (search != Search::Unique || !VerifyListIqs(n)) return search;
-  return SearchCandidates(n, rating);
+// A read the player gave up proves nothing either way; nothing is stored then.
+bool ReadCandidate(uint8_t n, uint16_t k, FigureRecord& candidate) {
+  return WithRetry(FigureFileName(n), [&] { ReadFigure(n, k, candidate); });
 }
 
 void StoreFigure() {
@@ -63,21 +41,16 @@ void StoreFigure() {
   DrawThumbnail(Board);
   const uint16_t rating = FigureIq(n, Board);
 
-  const Search search = FindDuplicate(n, rating);
-  if (search == Search::Abandoned) return;
-  if (search == Search::Duplicate) {
+  uint16_t position = 0;
+  const DuplicateSearch search = FindStoredDuplicate(n, rating, position, ReadCandidate);
+  if (search == DuplicateSearch::ReadFailed) return;
+  if (search == DuplicateSearch::Found) {
     MessageBox("\r\x03К сожалению, в базе данных\r\x03уже есть фигура равная этой\r\r"_866, nullptr,
                "\r Продолжить \r\r"_866);
     return;
   }
 
-  FigureRecord& f = CurrentFigure;
-  f = FigureRecord{};
-  f.cells = Board;
-  f.pieceCount = n;
-  for (int p = 0; p < PieceCount; ++p) f.solution[p] = EncodePlacement(PieceId(p));
-  f.author.Set(CurrentPlayer.name.Str());
-  f.iq = rating;
+  CurrentFigure = RecordFromBoard(CurrentPlayer.name.Str());
   // A full list is no fault a retry could mend: it gets its own message.
   if (ListCount(n) >= FigureListCapacity) {
     std::string text("\r\x03В базе данных уже 1024 фигуры\r\x03из "_866);

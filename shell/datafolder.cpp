@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "db/database.h"
+#include "figures/classics.h"
 #include "platform/files.h"
-#include "tools/figures/commands.h"
 
 #ifndef KV_VERSION
 #define KV_VERSION "unknown"
@@ -148,8 +147,7 @@ bool PrepareDataFolder(const DataFolder& folder, std::string& error) {
   if (HoldsDatabase(folder.path)) return true;
   // A new user gets the classic collection, not only the one built-in figure. Should it
   // fail, start-up opens the database as usual and reports what is wrong with it.
-  std::ostringstream quiet;
-  AddClassicFigures(folder.path, quiet, quiet);
+  AddClassicFigures(folder.path);
   return true;
 }
 

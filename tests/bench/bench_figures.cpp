@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "figures/solver.h"
 #include "puzzle/pieces.h"
 #include "tools/figures/commands.h"
-#include "tools/figures/solver.h"
 
 namespace {
 

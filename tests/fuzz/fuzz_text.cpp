@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "db/database.h"
+#include "figures/textformat.h"
 #include "tools/figures/commands.h"
-#include "tools/figures/textformat.h"
 
 namespace {
 

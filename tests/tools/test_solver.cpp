@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "figures/solver.h"
 #include "puzzle/pieces.h"
-#include "tools/figures/solver.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "db/database.h"
 #include "db/figures.h"
 #include "db/inspect.h"
+#include "figures/textformat.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 #include "puzzle/figure.h"
 #include "tests/tools/tool_support.h"
-#include "tools/figures/textformat.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "db/figures.h"
 #include "db/inspect.h"
 #include "db/players.h"
+#include "figures/placing.h"
 #include "puzzle/figure.h"
 #include "tools/figures/common.h"
-#include "tools/figures/placing.h"
 
 namespace {
 

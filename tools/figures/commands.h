@@ -13,8 +13,3 @@ int FiguresMain(const std::vector<std::string>& args, std::ostream& out, std::os
 
 bool IsFiguresCommand(const std::string& name);
 bool FiguresCommandWrites(const std::string& name);  // import, add-classics
-
-// Stores the built-in classic figures in the database in dir, opened as the game's start-up
-// opens it (files created or repaired); figures already there are left out. The exit
-// status as above.
-int AddClassicFigures(const std::string& dir, std::ostream& out, std::ostream& err);

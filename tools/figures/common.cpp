@@ -12,10 +12,10 @@
 #include "db/database.h"
 #include "db/figures.h"
 #include "db/inspect.h"
+#include "figures/placing.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 #include "puzzle/board.h"
-#include "tools/figures/placing.h"
 
 std::string Utf8(std::string_view cp866Text) { return Cp866ToUtf8(cp866Text); }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "db/records.h"
-#include "tools/figures/textformat.h"
+#include "figures/textformat.h"
 
 inline constexpr int Done = 0, Problems = 1, Usage = 2;
 

@@ -6,21 +6,17 @@
 #include "db/database.h"
 #include "db/figures.h"
 #include "db/inspect.h"
+#include "figures/classics.h"
+#include "figures/placing.h"
+#include "figures/solver.h"
+#include "figures/store.h"
+#include "figures/textformat.h"
 #include "platform/cp866.h"
 #include "puzzle/figure.h"
-#include "tools/figures/classics.h"
 #include "tools/figures/commands.h"
 #include "tools/figures/common.h"
-#include "tools/figures/placing.h"
-#include "tools/figures/solver.h"
-#include "tools/figures/textformat.h"
 
 namespace {
-
-struct Candidate {
-  std::string label;  // where it came from, for messages
-  FigureRecord record;
-};
 
 // A figure of the text format made ready to store as the editor would store it.
 bool PrepareTextFigure(const TextFigure& figure, FigureRecord& record, std::string& why) {
@@ -68,63 +64,37 @@ bool PrepareTextFigure(const TextFigure& figure, FigureRecord& record, std::stri
   return true;
 }
 
-struct StoreCounts {
-  int stored = 0, duplicates = 0, refused = 0;
-  bool failed = false;  // a database operation failed; the rest was not tried
-};
-
-// The editor's storing steps for each candidate in turn: refused when the database holds
-// the same figure turned or mirrored, otherwise appended with AppendFigure.
-StoreCounts StoreCandidates(const std::vector<Candidate>& candidates, bool duplicatesAreNews,
+// The editor's storing steps for each candidate in turn, each step said on out or err.
+StoreCounts StoreCandidates(const std::vector<FigureToStore>& candidates, bool duplicatesAreNews,
                             std::ostream& out, std::ostream& err) {
-  StoreCounts counts;
-  for (const Candidate& c : candidates) {
+  return StoreFigures(candidates, [&](const FigureToStore& c, StoreStep step, uint16_t k) {
     const uint8_t n = c.record.pieceCount;
     const std::string file = FigureFileName(n);
-    const int16_t state = FigureLists[n].state;
-    if (state < 0) {
-      err << c.label << ": refused: " << file << " cannot be used (see check)\n";
-      ++counts.refused;
-      continue;
+    switch (step) {
+      case StoreStep::ListUnusable:
+        err << c.label << ": refused: " << file << " cannot be used (see check)\n";
+        break;
+      case StoreStep::ListFull:
+        err << c.label << ": refused: " << file << " holds " << FigureListCapacity
+            << " figures, as many as the game takes\n";
+        break;
+      case StoreStep::ReadFailed:
+        err << c.label << ": " << Utf8(DbErrorText(file, DbError)) << "; nothing more was stored\n";
+        break;
+      case StoreStep::AlreadyThere:
+        (duplicatesAreNews ? out : err)
+            << c.label << ": already in the database as " << Place(n, k)
+            << (duplicatesAreNews ? "\n" : " (the same figure, turned or mirrored); not stored\n");
+        break;
+      case StoreStep::AppendFailed:
+        err << c.label << ": " << Utf8(DbErrorText(file, DbError))
+            << "; it was not stored, nor anything after it\n";
+        break;
+      case StoreStep::Stored:
+        out << c.label << ": stored as " << Place(n, k) << " (IQ " << c.record.iq << ")\n";
+        break;
     }
-    if (state >= int(FigureListCapacity)) {
-      err << c.label << ": refused: " << file << " holds " << FigureListCapacity
-          << " figures, as many as the game takes\n";
-      ++counts.refused;
-      continue;
-    }
-    std::string why;
-    PutAnswerOnBoard(c.record, why);
-    CentrePiecesOnBoard();  // already centred; the variants need the centring's parity
-    uint16_t position = 0;
-    const DuplicateSearch search = FindStoredDuplicate(n, c.record.iq, position);
-    if (search == DuplicateSearch::ReadFailed) {
-      err << c.label << ": " << Utf8(DbErrorText(file, DbError)) << "; nothing more was stored\n";
-      counts.failed = true;
-      break;
-    }
-    if (search == DuplicateSearch::Found) {
-      (duplicatesAreNews ? out : err)
-          << c.label << ": already in the database as " << Place(n, position)
-          << (duplicatesAreNews ? "\n" : " (the same figure, turned or mirrored); not stored\n");
-      ++counts.duplicates;
-      continue;
-    }
-    AppendFigure(c.record);
-    if (DbError != 0) {
-      err << c.label << ": " << Utf8(DbErrorText(file, DbError))
-          << "; it was not stored, nor anything after it\n";
-      counts.failed = true;
-      break;
-    }
-    const uint16_t recordNo = uint16_t(ListCount(n) - 1);
-    uint16_t k = 0;
-    while (ListRecNo(n, k) != recordNo) ++k;
-    out << c.label << ": stored as " << Place(n, k) << " (IQ " << c.record.iq << ")\n";
-    ++counts.stored;
-  }
-  DbError = 0;
-  return counts;
+  });
 }
 
 }  // namespace
@@ -147,10 +117,10 @@ int ImportCommand(const std::string& dir, const Args& args, std::ostream& out, s
   }
   // Everything that needs no database first, so that a file of refused figures writes
   // nothing at all.
-  std::vector<Candidate> candidates;
+  std::vector<FigureToStore> candidates;
   int refused = 0;
   for (const TextFigure& figure : figures) {
-    Candidate c{"line " + std::to_string(figure.line), {}};
+    FigureToStore c{"line " + std::to_string(figure.line), {}};
     std::string why;
     if (PrepareTextFigure(figure, c.record, why))
       candidates.push_back(c);
@@ -178,20 +148,11 @@ int AddClassicsCommand(const std::string& dir, const Args& args, std::ostream& o
     err << "kvadrello-figures: add-classics takes no arguments\n";
     return Usage;
   }
-  return AddClassicFigures(dir, out, err);
-}
-int AddClassicFigures(const std::string& dir, std::ostream& out, std::ostream& err) {
-  static constexpr std::string_view Author = "Классика"_866;
-  std::vector<Candidate> candidates;
-  for (const ClassicFigure& classic : ClassicFigures()) {
-    uint16_t solution[12];
-    std::string why;
-    if (!SolveFigure(classic.cells, solution) || !PutAnswerOnBoard(solution, why)) {
-      err << classic.name << ": no covering found\n";
-      return Problems;
-    }
-    CentrePiecesOnBoard();
-    candidates.push_back({classic.name, RecordFromBoard(std::string(Author))});
+  std::vector<FigureToStore> candidates;
+  std::string name;
+  if (!ClassicRecords(candidates, name)) {
+    err << name << ": no covering found\n";
+    return Problems;
   }
   if (!OpenForWriting(dir, err)) return Problems;
   const StoreCounts counts = StoreCandidates(candidates, true, out, err);

@@ -4,8 +4,8 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "figures/textformat.h"
 #include "tools/figures/common.h"
-#include "tools/figures/textformat.h"
 
 namespace {
 

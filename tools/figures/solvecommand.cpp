@@ -4,11 +4,11 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "figures/placing.h"
+#include "figures/solver.h"
+#include "figures/textformat.h"
 #include "puzzle/figure.h"
 #include "tools/figures/common.h"
-#include "tools/figures/placing.h"
-#include "tools/figures/solver.h"
-#include "tools/figures/textformat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/figures/placing.h"
+#include "figures/placing.h"
 
 #include <algorithm>
 #include <bit>
@@ -162,17 +162,21 @@ void FigureVariantsOf(const CellBitmap& cells, CellBitmap variants[8]) {
   ClearBoardState();
 }
 
+bool ReadStoredFigure(uint8_t n, uint16_t k, FigureRecord& record) {
+  ReadFigure(n, k, record);
+  return DbError == 0;
+}
+
 namespace {
 
-DuplicateSearch SearchCandidates(uint8_t n, uint16_t iq, uint16_t& position) {
+DuplicateSearch SearchCandidates(uint8_t n, uint16_t iq, uint16_t& position, FigureReader read) {
   uint16_t first = 0, count = 0;
   FindIQ(n, iq, first, count);
   if (count == 0) return DuplicateSearch::None;
   BuildFigureVariants();
   for (uint16_t k = first; k < first + count; ++k) {
     FigureRecord candidate{};
-    ReadFigure(n, k, candidate);
-    if (DbError != 0) return DuplicateSearch::ReadFailed;
+    if (!read(n, k, candidate)) return DuplicateSearch::ReadFailed;
     for (const CellBitmap& variant : FigureVariants.variant)
       if (SameBitmap(candidate.cells, variant)) {
         position = k;
@@ -186,8 +190,8 @@ DuplicateSearch SearchCandidates(uint8_t n, uint16_t iq, uint16_t& position) {
 
 // The candidates are chosen by the IQs of the list, which start-up took from the index on
 // trust: before a figure counts as new, the list is checked against the figure file.
-DuplicateSearch FindStoredDuplicate(uint8_t n, uint16_t iq, uint16_t& position) {
-  const DuplicateSearch search = SearchCandidates(n, iq, position);
+DuplicateSearch FindStoredDuplicate(uint8_t n, uint16_t iq, uint16_t& position, FigureReader read) {
+  const DuplicateSearch search = SearchCandidates(n, iq, position, read);
   if (search != DuplicateSearch::None || !VerifyListIqs(n)) return search;
-  return SearchCandidates(n, iq, position);
+  return SearchCandidates(n, iq, position, read);
 }

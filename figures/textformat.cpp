@@ -1,10 +1,10 @@
-#include "tools/figures/textformat.h"
+#include "figures/textformat.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "figures/placing.h"
 #include "puzzle/pieces.h"
-#include "tools/figures/placing.h"
 
 namespace {
 

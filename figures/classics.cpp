@@ -1,5 +1,9 @@
-#include "tools/figures/classics.h"
+#include "figures/classics.h"
 
+#include "db/database.h"
+#include "figures/placing.h"
+#include "figures/solver.h"
+#include "platform/files.h"
 #include "puzzle/pieces.h"
 
 namespace {
@@ -67,4 +71,28 @@ std::vector<ClassicFigure> ClassicFigures() {
   out.push_back(EightByEight("8 × 8 square without its centre 2 × 2", true));
   out.push_back(EightByEight("8 × 8 square without its four corners", false));
   return out;
+}
+
+bool ClassicRecords(std::vector<FigureToStore>& records, std::string& why) {
+  for (const ClassicFigure& classic : ClassicFigures()) {
+    uint16_t solution[12];
+    if (!SolveFigure(classic.cells, solution) || !PutAnswerOnBoard(solution, why)) {
+      why = classic.name;
+      return false;
+    }
+    CentrePiecesOnBoard();
+    records.push_back({classic.name, RecordFromBoard(std::string(ClassicAuthor))});
+  }
+  return true;
+}
+
+bool AddClassicFigures(const std::string& dir) {
+  std::vector<FigureToStore> records;
+  std::string why;
+  if (!ClassicRecords(records, why)) return false;
+  SetExecutablePath(dir + "/kvadrello");
+  OpenDatabase();
+  if (DatabaseInUse || DbError != 0) return false;
+  const StoreCounts counts = StoreFigures(records);
+  return counts.refused == 0 && !counts.failed;
 }

@@ -1,5 +1,6 @@
-// Figures on the game's board state: the tool lays pieces with the puzzle core's own
-// operations, so that centring, the IQ and the duplicate test are the editor's.
+// Figures on the game's board state: pieces laid with the puzzle core's own operations,
+// so that centring, the IQ and the duplicate test are the editor's wherever figures are
+// made or stored.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +38,17 @@ void CentringShift(const CellBitmap& cells, int& shiftX, int& shiftY);
 // for the editor's duplicate test (the figure need not be centred).
 void FigureVariantsOf(const CellBitmap& cells, CellBitmap variants[8]);
 
-// The stored figure of n pieces equal to one of the variants of Board (built with the
-// editor's BuildFigureVariants after CentrePiecesOnBoard), among those of the given IQ.
+// Reads the candidate at position k of the list of n pieces; false when it could not be
+// read, which ends the search. ReadStoredFigure is ReadFigure with DbError checked; the
+// editor's reader asks the player to retry first.
+using FigureReader = bool (*)(uint8_t n, uint16_t k, FigureRecord& record);
+bool ReadStoredFigure(uint8_t n, uint16_t k, FigureRecord& record);
+
+// The stored figure of n pieces equal to one of the variants of Board (centred, as the
+// editor leaves it or CentrePiecesOnBoard does), among those of the given IQ: the
+// duplicate test of the editor, the figure tool and every first start.
 enum class DuplicateSearch { None, Found, ReadFailed };
-DuplicateSearch FindStoredDuplicate(uint8_t n, uint16_t iq, uint16_t& position);
+DuplicateSearch FindStoredDuplicate(uint8_t n, uint16_t iq, uint16_t& position,
+                                    FigureReader read = ReadStoredFigure);
 
 int CellCount(const CellBitmap& cells);

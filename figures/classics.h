@@ -1,0 +1,33 @@
+// The built-in collection of classic figures: what a new database folder is given on its
+// first start, on every back end, and what the figure tool's add-classics stores.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "figures/store.h"
+#include "platform/cp866.h"
+#include "puzzle/bitmap.h"
+
+struct ClassicFigure {
+  std::string name;  // UTF-8, for messages
+  CellBitmap cells;  // at the top-left corner of the board
+};
+
+// Rectangles and well-known shapes: for three pieces up to twelve, each with a covering
+// (there is no well-known figure of two different pentominoes). In piece count order.
+std::vector<ClassicFigure> ClassicFigures();
+
+// The author the classics are stored under.
+inline constexpr std::string_view ClassicAuthor = "Классика"_866;
+
+// The classics as the editor would store them: solved, centred, by ClassicAuthor. False,
+// with the figure's name, when one has no covering (which the tests rule out).
+bool ClassicRecords(std::vector<FigureToStore>& records, std::string& why);
+
+// Opens the database in dir (absolute) as the game's start-up opens it, files created or
+// repaired, and stores the classics it does not hold yet. False when the database is in
+// use by another copy, cannot be opened, or a figure could not be stored; start-up then
+// opens the database as usual and reports what is wrong with it.
+bool AddClassicFigures(const std::string& dir);
