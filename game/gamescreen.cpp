@@ -271,6 +271,18 @@ void UpdateThumbnail(const CellBitmap& bitmap) {
   if (!ThumbnailKnown || bitmap != ThumbnailShown) DrawThumbnail(bitmap);
 }
 
+namespace {
+
+// Brings the clock up to date; past the hour, the break reminder ends the game.
+bool HourIsUp() {
+  UpdateClock();
+  if (ElapsedSeconds <= BreakSeconds) return false;
+  ShowBreakReminder();
+  return true;
+}
+
+}  // namespace
+
 void GameScreen(GameMode mode) {
   Board = CellBitmap{};
   PiecesOnBoard = 0;
@@ -298,13 +310,7 @@ void GameScreen(GameMode mode) {
 
   while (!quit) {
     if (mode == Solve) {
-      while (!quit && !KeyWaiting()) {
-        UpdateClock();
-        if (ElapsedSeconds > BreakSeconds) {
-          ShowBreakReminder();
-          quit = true;
-        }
-      }
+      while (!quit && !KeyWaiting()) quit = HourIsUp();
       // After the reminder the game is over: keys typed meanwhile are not played.
       if (quit) break;
     }
@@ -314,7 +320,9 @@ void GameScreen(GameMode mode) {
     if (mode == Compose) {
       RefreshThumbnail();
     } else if (PiecesOnBoard > 0 && FigureSolved()) {
-      RunSuccessSequence();
+      // The key may have been the last one of a long stay in the piece list: the solve
+      // is timed now, and past the hour it is the reminder's, with nothing recorded.
+      if (!HourIsUp()) RunSuccessSequence();
       quit = true;
     }
   }

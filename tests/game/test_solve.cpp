@@ -217,6 +217,62 @@ TEST_F(SolveTest, BestResults) {
   }
 }
 
+// A solve made in the piece list is timed when it is made: the time spent in the list
+// counts, and when it has taken the game past the hour, the break reminder ends it and
+// nothing is recorded, as if the hour had run out on the board.
+TEST_F(SolveTest, ASolveFromThePieceListIsTimedWhenItIsMade) {
+  struct Case {
+    const char* name;
+    int inTheList;  // seconds spent in the list before the last piece is taken
+    bool reminder;
+  } cases[] = {
+      // First, so that the next case still finds the figure unsolved.
+      {"two hours", 2 * 3600, true},
+      {"twenty minutes", 20 * 60, false},
+  };
+  StoreLineFigure();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> players = File("PLAYERS.KDB"), figures = File("PIC02.KDB");
+    HeadlessSetClock(2026, 3, 2, 12, 0, 0);
+    // L in its place, and back to the list, which opens at once; I in its place; the
+    // list again, and after a while L, which comes back where it was and solves.
+    HeadlessQueueKeys(Keys{KeyInsert, KeyDown, KeyEnter} + Repeat(KeyRight, 5) +
+                      Keys{KeyDelete, KeyUp, KeyUp, KeyEnter, KeyInsert});
+    HeadlessQueueCall([] {
+      UpdateClock();
+      HeadlessAdvanceClock(int64_t(60 - ElapsedSeconds) * Second - SteadyMicroseconds() % Second);
+    });
+    HeadlessQueueWait(int64_t(c.inTheList) * Second);
+    const std::string shot = dir.File("after.png");
+    HeadlessQueueKeys({KeyEnter});
+    HeadlessQueueShot(shot, "after the last piece");
+    HeadlessQueueKeys({KeyEnter});  // ends the gold glow, or closes the reminder
+    GameScreen(Solve);
+    EXPECT_EQ(HeadlessQueuedItems(), 0u);
+    HeadlessClearKeys();
+
+    const int seconds = 60 + c.inTheList;
+    EXPECT_EQ(ElapsedSeconds, seconds);
+    Screenshot after;
+    ASSERT_TRUE(ReadScreenshot(shot, after));
+    int grey = 0;  // the reminder's grey face in the middle of the board
+    for (int y = 230; y < 250; ++y) {
+      for (int x = 300; x < 340; ++x) grey += after.At(x, y) == 0xAAAAAA;
+    }
+    if (c.reminder) {
+      EXPECT_GT(grey, 400) << "no break reminder";
+      EXPECT_TRUE(File("PLAYERS.KDB") == players) << "the player was written";
+      EXPECT_TRUE(File("PIC02.KDB") == figures) << "the figure was written";
+      EXPECT_FALSE(SolvedFlag(CurrentPlayer, 2, 0));
+    } else {
+      EXPECT_EQ(grey, 0);
+      EXPECT_EQ(FileResults(File("PIC02.KDB")), (std::vector<Result>{{Me, seconds}}));
+      EXPECT_TRUE(SolvedFlag(CurrentPlayer, 2, 0));
+    }
+  }
+}
+
 // The test runs only when as many pieces are in use as the figure needs, and then compares
 // the covered cells: an extra piece or an overlap never counts.
 TEST_F(SolveTest, OnlyTheExactCoverSolves) {
