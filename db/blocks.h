@@ -7,12 +7,24 @@
 
 #include "platform/files.h"
 
-// Error kinds of a block write: 0 done, 5 the write failed, 6 fewer bytes went out.
+// Error kinds of a block write: 0 done, 5 the write failed, 6 fewer bytes went out (a
+// full disk refusing the write outright included).
 inline int WriteBlock(FileHandle& file, const void* data, uint32_t count) {
   uint32_t transferred = 0;
-  if (!FileWrite(file, data, count, transferred)) return 5;
+  if (!FileWrite(file, data, count, transferred)) return FileOutOfSpace() ? 6 : 5;
   return transferred == count ? 0 : 6;
 }
+
+// A block written over bytes the file already holds, on the disk when it returns. Error
+// kinds: 0 done, 6 the disk is full, 5 any other failure (a short one included).
+inline int WriteBlockDurably(FileHandle& file, const void* data, uint32_t count) {
+  int kind = WriteBlock(file, data, count);
+  if (kind == 0 && !FileSync(file)) kind = 5;
+  return kind == 0 ? 0 : FileOutOfSpace() ? 6 : 5;
+}
+
+// The error kind of a create or another call that failed: 6 when the disk is full.
+inline int FaultKind(int kind) { return FileOutOfSpace() ? 6 : kind; }
 
 inline bool ReadBlock(FileHandle& file, void* data, uint32_t count) {
   uint32_t transferred = 0;
@@ -21,41 +33,51 @@ inline bool ReadBlock(FileHandle& file, void* data, uint32_t count) {
 
 // A file made whole is written under a temporary name beside it and renamed into place
 // only once it is complete and on the disk: a crash leaves the former file or the new
-// one, never a part of it. Start-up removes temporary files a crash left behind.
-inline std::string TemporaryName(const std::string& path) { return path + ".tmp"; }
+// one, never a part of it. Start-up removes temporary files a crash left behind. Whatever
+// else holds the first temporary name (a folder with files in it, say) is stepped around
+// with the next one.
+inline constexpr int TemporaryNames = 4;
+inline std::string TemporaryName(const std::string& path, int which = 0) {
+  return path + ".tmp" + (which == 0 ? std::string() : std::to_string(which));
+}
+
+// Removes what earlier runs left under the temporary names of path.
+inline void RemoveTemporaryNames(const std::string& path) {
+  for (int i = 0; i < TemporaryNames; ++i) RemoveName(TemporaryName(path, i));
+}
 
 struct WholeFile {
   FileHandle file;
   std::string path;
+  std::string temporary;
 };
 
+// False when no temporary name could be had; FaultKind then tells why.
 inline bool BeginWholeFile(WholeFile& out, const std::string& path) {
   out.path = path;
-  RemoveName(TemporaryName(path));
-  return FileCreateNew(out.file, TemporaryName(path));
+  for (int i = 0; i < TemporaryNames; ++i) {
+    out.temporary = TemporaryName(path, i);
+    if (RemoveName(out.temporary)) return FileCreateNew(out.file, out.temporary);
+  }
+  return false;
 }
 
 inline void AbandonWholeFile(WholeFile& out) {
   FileClose(out.file);
-  FileDelete(TemporaryName(out.path));
+  FileDelete(out.temporary);
 }
 
-// Error kinds: 0 done, 5 the data could not be made durable, 2 the file could not take
-// its name (a directory in the way, say). On failure nothing is left under either name
-// that was not there before.
+// Error kinds: 0 done, 5 the data could not be made durable, 6 the disk is full, 2 the
+// file could not take its name (a directory in the way, say). On failure nothing is left
+// under either name that was not there before.
 // durable false: for a file that is never the only copy of anything (the index, made
 // again from the figure files whenever it disagrees with them), which need not wait for
 // the disk; a crash may then cost the new file, which start-up rebuilds.
 inline int FinishWholeFile(WholeFile& out, bool durable = true) {
-  bool synced = !durable || FileSync(out.file);
+  int kind = 0;
+  if (durable && !FileSync(out.file)) kind = FaultKind(5);
   FileClose(out.file);
-  if (!synced) {
-    FileDelete(TemporaryName(out.path));
-    return 5;
-  }
-  if (!FileReplace(TemporaryName(out.path), out.path, durable)) {
-    FileDelete(TemporaryName(out.path));
-    return 2;
-  }
-  return 0;
+  if (kind == 0 && !FileReplace(out.temporary, out.path, durable)) kind = FaultKind(2);
+  if (kind != 0) FileDelete(out.temporary);
+  return kind;
 }

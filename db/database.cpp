@@ -68,7 +68,7 @@ void CreatePlayers(const std::string& path) {
   std::memset(PlayerTable, 0, sizeof PlayerTable);
   WholeFile out;
   if (!BeginWholeFile(out, path)) {
-    DbError = DbCreateFailed;
+    DbError = DbCode(DbDataFiles, FaultKind(DbCreateFault));
     return;
   }
   static const uint8_t emptyTail[PlayerTailSize] = {};
@@ -115,7 +115,7 @@ int16_t FigureFileState(const std::string& path) {
 void CreateDefaultFigureFile(const std::string& path) {
   WholeFile out;
   if (!BeginWholeFile(out, path)) {
-    DbError = DbDefaultFigureNotCreated;
+    DbError = DbCode(DbDefaultFigureFile, FaultKind(DbCreateFault));
     return;
   }
   uint8_t head[32];
@@ -193,9 +193,9 @@ void OpenDatabase() {
   }
 
   // What a crash left half made is of no use: the files it was to replace still hold.
-  RemoveName(TemporaryName(DatabaseDir + PlayersFileName));
-  RemoveName(TemporaryName(DatabaseDir + IndexFileName));
-  for (int n = 2; n <= 12; ++n) RemoveName(TemporaryName(DatabaseDir + FigureFileName(uint8_t(n))));
+  RemoveTemporaryNames(DatabaseDir + PlayersFileName);
+  RemoveTemporaryNames(DatabaseDir + IndexFileName);
+  for (int n = 2; n <= 12; ++n) RemoveTemporaryNames(DatabaseDir + FigureFileName(uint8_t(n)));
 
   std::memset(PlayerTable, 0, sizeof PlayerTable);
   std::string players = DatabaseDir + PlayersFileName;

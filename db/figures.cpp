@@ -50,7 +50,9 @@ void TransferFigure(uint8_t n, uint16_t k, void* readInto, const void* writeFrom
   if (!FileSeek(file, RecordOffset(ListRecNo(n, k)))) {
     DbError = DbSeekFailed;
   } else if (writeFrom) {
-    if (WriteBlock(file, writeFrom, RecordSize) != 0) DbError = DbWriteFailed;
+    // Stored means on the disk: the rewrite is synced before it counts as done.
+    if (int kind = WriteBlockDurably(file, writeFrom, RecordSize); kind != 0)
+      DbError = DbCode(DbDataFiles, kind);
   } else if (!ReadBlock(file, readInto, RecordSize)) {
     DbError = DbReadFailed;
   }
@@ -61,7 +63,7 @@ void TransferFigure(uint8_t n, uint16_t k, void* readInto, const void* writeFrom
 bool CreateFigureFile(uint8_t n, const FigureRecord& record) {
   WholeFile out;
   if (!BeginWholeFile(out, FigurePath(n))) {
-    DbError = DbCreateFailed;
+    DbError = DbCode(DbDataFiles, FaultKind(DbCreateFault));
     return false;
   }
   uint8_t head[32];
@@ -122,14 +124,15 @@ bool ExtendFigureFile(uint8_t n, const FigureRecord& record) {
   } else if ((kind = WriteBlock(file, &record, RecordSize)) != 0) {
     DbError = DbCode(DbDataFiles, kind);
   } else if (!FileSync(file)) {
-    DbError = DbWriteFailed;
+    DbError = DbCode(DbDataFiles, FaultKind(DbWriteFault));
   } else if (!FileSeek(file, 30)) {
     DbError = DbSeekFailed;
   } else {
     countTouched = true;
-    // The count needs no sync of its own: lost in a crash, it leaves the record a stray
-    // one, which the next append writes over.
-    if (WriteBlock(file, &newCount, 2) != 0) DbError = DbWriteFailed;
+    // The figure is stored once its count is on the disk too: a count lost in a power cut
+    // after the figure was reported stored would leave it a stray record.
+    if (int kind = WriteBlockDurably(file, &newCount, 2); kind != 0)
+      DbError = DbCode(DbDataFiles, kind);
   }
   if (DbError != 0) {
     // A count written in part would make the whole file unusable: put the old one back.
@@ -154,9 +157,11 @@ void InsertEntry(FigureList& list, IndexEntry entry) {
 
 // Writes the list's block into the index file; false when the index needs a rebuild.
 // An index that cannot be opened keeps its old block, which the next start-up notices.
+// A hard-linked index is never written through: a rebuild gives the name a file of its own.
 bool WriteIndexBlock(uint8_t n) {
   FileHandle file;
-  if (!FileOpen(file, DatabaseDir + IndexFileName)) return true;
+  const std::string path = DatabaseDir + IndexFileName;
+  if (!FileOpen(file, path)) return !HasOtherLinks(path);
   const FigureList& list = FigureLists[n];
   // One write for the count and the entries: a crash between the two could leave a block
   // whose count fits the figure file but whose entries do not.
@@ -254,7 +259,7 @@ void RebuildIndex() {
   FileHandle& index = out.file;
   if (!BeginWholeFile(out, path)) {
     // Whatever is left there may disagree with the lists: the next start-up rebuilds it.
-    DbError = DbIndexCreateFailed;
+    DbError = DbCode(DbIndexFile, FaultKind(DbCreateFault));
     FileDelete(path);
     return;
   }

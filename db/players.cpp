@@ -191,10 +191,10 @@ void SavePlayer(PlayerRecord& record) {
   std::memcpy(image + 220 + TailSize * uint32_t(slot), bytes + EntrySize, TailSize);
   WholeFile out;
   if (!BeginWholeFile(out, path)) {
-    DbError = DbCreateFailed;
+    DbError = DbCode(DbDataFiles, FaultKind(DbCreateFault));
   } else if (WriteBlock(out.file, image, PlayersFileSize) != 0) {
+    DbError = FileOutOfSpace() ? DbDiskFull : DbWriteFailed;
     AbandonWholeFile(out);
-    DbError = DbWriteFailed;
   } else {
     int kind = FinishWholeFile(out);
     if (kind != 0) DbError = DbCode(DbDataFiles, kind);

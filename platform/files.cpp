@@ -26,19 +26,29 @@ struct FilesState {
   std::string executablePath;      // as a test set it, when executablePathSet
   bool executablePathSet = false;
   uint64_t changingCalls = 0;  // calls that may change a file, never reset
+  bool outOfSpace = false;     // the last counted call failed for lack of space
+  bool killAfterCall = false;  // a KillAfter fault ends the process when the call is done
 };
 
 FilesState Files;
 
-// Counts one call of this kind and tells which fault, if any, it is to suffer.
+// Counts one call of this kind and tells which fault, if any, it is to suffer. A Kill
+// fault ends the process here; a KillAfter fault is carried out by AfterCall.
 bool NextCallFaults(FileCall call, FileFault& fault) {
   if (call == FileCall::Create || call == FileCall::Write || call == FileCall::Truncate ||
       call == FileCall::Delete || call == FileCall::Rename)
     ++Files.changingCalls;
+  Files.outOfSpace = false;
   int n = ++Files.callCounts[static_cast<int>(call)];
   for (int i = 0; i < Files.pendingCount; ++i) {
     if (Files.pendingFaults[i].call == call && Files.pendingFaults[i].nth == n) {
       fault = Files.pendingFaults[i].fault;
+      if (fault == FileFault::Kill) ::_exit(KilledByFault);
+      if (fault == FileFault::KillAfter) {
+        Files.killAfterCall = true;
+        return false;
+      }
+      if (fault == FileFault::NoSpace) Files.outOfSpace = true;
       return true;
     }
   }
@@ -50,6 +60,21 @@ bool NextCallFails(FileCall call) {
   return NextCallFaults(call, fault);
 }
 
+// Every counted call ends through here, so that a KillAfter fault ends the process once
+// the call has done its work.
+bool AfterCall(bool result) {
+  if (Files.killAfterCall) ::_exit(KilledByFault);
+  return result;
+}
+
+bool IsOutOfSpace(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Notes why a call failed, for FileOutOfSpace, and gives false.
+bool Failed() {
+  Files.outOfSpace = IsOutOfSpace(errno);
+  return false;
+}
+
 // Database files are plain files in the folder, nothing else: a link is never followed
 // (it could lead a write anywhere), and a FIFO, a device or a directory is refused.
 // O_NONBLOCK keeps the open of a FIFO from waiting for a writer. New files are for
@@ -59,9 +84,10 @@ bool OpenWith(FileHandle& file, const std::string& path, int flags) {
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed();
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writing && st.st_nlink > 1)) {
     ::close(fd);
     return false;
   }
@@ -82,60 +108,75 @@ std::string FolderOf(const std::string& path) {
 bool FileOpen(FileHandle& file, const std::string& path) {
   file.fd = -1;
   if (NextCallFails(FileCall::Open)) return false;
-  return OpenWith(file, path, O_RDWR);
+  return AfterCall(OpenWith(file, path, O_RDWR));
 }
 
 bool FileOpenReadOnly(FileHandle& file, const std::string& path) {
   file.fd = -1;
   if (NextCallFails(FileCall::Open)) return false;
-  return OpenWith(file, path, O_RDONLY);
+  return AfterCall(OpenWith(file, path, O_RDONLY));
 }
 
 bool FileCreate(FileHandle& file, const std::string& path) {
   file.fd = -1;
   if (NextCallFails(FileCall::Create)) return false;
-  return OpenWith(file, path, O_RDWR | O_CREAT | O_TRUNC);
+  // O_TRUNC would empty a hard-linked file before OpenWith could refuse it.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+    return AfterCall(false);
+  return AfterCall(OpenWith(file, path, O_RDWR | O_CREAT | O_TRUNC));
 }
 
 bool FileCreateNew(FileHandle& file, const std::string& path) {
   file.fd = -1;
   if (NextCallFails(FileCall::Create)) return false;
-  return OpenWith(file, path, O_RDWR | O_CREAT | O_EXCL);
+  return AfterCall(OpenWith(file, path, O_RDWR | O_CREAT | O_EXCL));
 }
 
 bool FileSync(FileHandle& file) {
-  if (NextCallFails(FileCall::Sync)) return false;
+  FileFault fault = FileFault::Fail;
+  if (NextCallFaults(FileCall::Sync, fault)) return fault == FileFault::Lost;
   if (file.fd < 0) return false;
   int result;
   do {
     result = ::fsync(file.fd);
   } while (result != 0 && errno == EINTR);
-  return result == 0;
+  return AfterCall(result == 0 || Failed());
+}
+
+bool FolderSync(const std::string& path) {
+  int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  int result;
+  do {
+    result = ::fsync(dir);
+  } while (result != 0 && errno == EINTR);
+  ::close(dir);
+  // Some file systems cannot sync a folder at all; their names are as durable as they get.
+  return result == 0 || errno == EINVAL || errno == EROFS;
 }
 
 bool FileReplace(const std::string& from, const std::string& to, bool durable) {
   if (NextCallFails(FileCall::Rename)) return false;
-  if (::rename(from.c_str(), to.c_str()) != 0) return false;
-  if (!durable) return true;
-  // The new name is durable only once the folder itself reaches the disk.
-  int dir = ::open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return true;  // renamed; a folder that cannot be opened cannot be synced
-  ::fsync(dir);
-  ::close(dir);
-  return true;
+  if (::rename(from.c_str(), to.c_str()) != 0) return AfterCall(Failed());
+  // The new name is durable only once the folder itself reaches the disk. A folder that
+  // cannot be opened cannot be synced; the rename itself is done.
+  if (durable) FolderSync(to);
+  return AfterCall(true);
 }
 
 bool FileSeek(FileHandle& file, uint32_t position) {
   if (NextCallFails(FileCall::Seek)) return false;
   if (file.fd < 0) return false;
-  return ::lseek(file.fd, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+  return AfterCall(::lseek(file.fd, static_cast<off_t>(position), SEEK_SET) ==
+                   static_cast<off_t>(position));
 }
 
 bool FileRead(FileHandle& file, void* buffer, uint32_t count, uint32_t& transferred) {
   transferred = 0;
   FileFault fault;
   if (NextCallFaults(FileCall::Read, fault)) {
-    if (fault == FileFault::Fail) return false;
+    if (fault != FileFault::Short) return false;
     count /= 2;  // a short read delivers half of what was asked
   }
   if (file.fd < 0) return false;
@@ -149,7 +190,7 @@ bool FileRead(FileHandle& file, void* buffer, uint32_t count, uint32_t& transfer
     if (got == 0) break;  // end of file: a short read, not a failure
     transferred += static_cast<uint32_t>(got);
   }
-  return true;
+  return AfterCall(true);
 }
 
 bool FileWrite(FileHandle& file, const void* buffer, uint32_t count, uint32_t& transferred) {
@@ -157,6 +198,11 @@ bool FileWrite(FileHandle& file, const void* buffer, uint32_t count, uint32_t& t
   FileFault fault;
   if (NextCallFaults(FileCall::Write, fault)) {
     if (fault == FileFault::Fail) return false;
+    if (fault == FileFault::NoSpace) return true;  // nothing transferred
+    if (fault == FileFault::Lost) {
+      transferred = count;
+      return true;
+    }
     count /= 2;  // as on a full disk: part of the block reaches the file
   }
   if (file.fd < 0) return false;
@@ -165,13 +211,17 @@ bool FileWrite(FileHandle& file, const void* buffer, uint32_t count, uint32_t& t
     ssize_t put = ::write(file.fd, bytes + transferred, count - transferred);
     if (put < 0) {
       if (errno == EINTR) continue;
-      // Out of space after some bytes went out is a short write, as DOS reports it.
-      return transferred > 0 && errno == ENOSPC;
+      // Out of space is a short write, as DOS reports it, also when nothing went out.
+      if (IsOutOfSpace(errno)) {
+        Files.outOfSpace = true;
+        return AfterCall(true);
+      }
+      return AfterCall(false);
     }
     if (put == 0) break;
     transferred += static_cast<uint32_t>(put);
   }
-  return true;
+  return AfterCall(true);
 }
 
 bool FileLength(FileHandle& file, uint32_t& length) {
@@ -183,7 +233,7 @@ bool FileLength(FileHandle& file, uint32_t& length) {
   // Larger files than any database file can be are reported as the largest length.
   length =
       st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(st.st_size);
-  return true;
+  return AfterCall(true);
 }
 
 bool FileTruncate(FileHandle& file) {
@@ -191,7 +241,7 @@ bool FileTruncate(FileHandle& file) {
   if (file.fd < 0) return false;
   off_t here = ::lseek(file.fd, 0, SEEK_CUR);
   if (here < 0) return false;
-  return ::ftruncate(file.fd, here) == 0;
+  return AfterCall(::ftruncate(file.fd, here) == 0 || Failed());
 }
 
 void FileClose(FileHandle& file) {
@@ -201,10 +251,17 @@ void FileClose(FileHandle& file) {
 
 bool FileDelete(const std::string& path) {
   if (NextCallFails(FileCall::Delete)) return false;
-  return ::unlink(path.c_str()) == 0;
+  return AfterCall(::unlink(path.c_str()) == 0);
 }
 
-void RemoveName(const std::string& path) { ::unlink(path.c_str()); }
+bool RemoveName(const std::string& path) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  // A directory goes only when it is empty; whatever it holds is not this program's.
+  if (NameIsDirectory(path) && ::rmdir(path.c_str()) == 0) return true;
+  return !NameTaken(path);
+}
+
+bool FileOutOfSpace() { return Files.outOfSpace; }
 
 bool FindFile(const std::string& path) {
   struct stat st;
@@ -219,6 +276,11 @@ bool NameTaken(const std::string& path) {
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool HasOtherLinks(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
 }
 
 bool NameTakenByFile(const std::string& path) {
@@ -279,6 +341,8 @@ void InjectFileFault(FileCall call, int nth, FileFault fault) {
 
 void ResetFileFaults() {
   Files.pendingCount = 0;
+  Files.killAfterCall = false;
+  Files.outOfSpace = false;
   for (int& count : Files.callCounts) count = 0;
 }
 

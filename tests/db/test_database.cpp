@@ -176,11 +176,19 @@ TEST_F(OpenDatabaseTest, FailedCreationLeavesNoHalfFile) {
   // Writes: players header, table, ten tails (1..12); then the figure head and record.
   const Case cases[] = {
       {"players create", FileCall::Create, 1, FileFault::Fail, -2, "PLAYERS.KDB", nullptr},
+      {"players create, disk full", FileCall::Create, 1, FileFault::NoSpace, -6, "PLAYERS.KDB",
+       nullptr},
+      {"players refused, disk full", FileCall::Write, 1, FileFault::NoSpace, -6, "PLAYERS.KDB",
+       nullptr},
+      {"players sync, disk full", FileCall::Sync, 1, FileFault::NoSpace, -6, "PLAYERS.KDB",
+       nullptr},
       {"players header", FileCall::Write, 1, FileFault::Fail, -5, "PLAYERS.KDB", nullptr},
       {"players table short", FileCall::Write, 2, FileFault::Short, -6, "PLAYERS.KDB", nullptr},
       {"players first tail", FileCall::Write, 3, FileFault::Fail, -5, "PLAYERS.KDB", nullptr},
       {"players last tail", FileCall::Write, 12, FileFault::Short, -6, "PLAYERS.KDB", nullptr},
       {"default create", FileCall::Create, 2, FileFault::Fail, -102, "PIC12.KDB", "PLAYERS.KDB"},
+      {"default create, disk full", FileCall::Create, 2, FileFault::NoSpace, -106, "PIC12.KDB",
+       "PLAYERS.KDB"},
       {"default head", FileCall::Write, 13, FileFault::Fail, -105, "PIC12.KDB", "PLAYERS.KDB"},
       {"default record", FileCall::Write, 14, FileFault::Short, -106, "PIC12.KDB", "PLAYERS.KDB"},
       {"index create", FileCall::Create, 3, FileFault::Fail, -202, "PICINDEX.KDB", "PIC12.KDB"},
@@ -209,6 +217,31 @@ TEST_F(OpenDatabaseTest, FailedCreationLeavesNoHalfFile) {
       EXPECT_FALSE(Exists(Path("PICINDEX.KDB")));
     }
   }
+}
+
+// What a crash or a stranger left at a temporary name never blocks start-up: an empty
+// folder or a FIFO there is removed, a folder with files in it is stepped around.
+TEST_F(OpenDatabaseTest, LeftoversAtTemporaryNamesAreRemovedOrSteppedAround) {
+  ASSERT_EQ(mkdir(Path("PLAYERS.KDB.tmp").c_str(), 0700), 0);
+  WriteBytes(Path("PLAYERS.KDB.tmp/inside"), {1});
+  ASSERT_EQ(mkdir(Path("PICINDEX.KDB.tmp").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(Path("PIC12.KDB.tmp").c_str(), 0600), 0);
+  Open();
+  EXPECT_EQ(DbError, 0);
+  EXPECT_EQ(ReadBytes(Path("PLAYERS.KDB")).size(), PlayersFileSize);
+  EXPECT_EQ(ReadBytes(Path("PICINDEX.KDB")).size(), IndexFileSize);
+  EXPECT_EQ(ListCount(12), 1);
+  EXPECT_EQ(ReadBytes(Path("PLAYERS.KDB.tmp/inside")), Bytes{1});
+  EXPECT_FALSE(NameTaken(Path("PICINDEX.KDB.tmp")));
+  EXPECT_FALSE(NameTaken(Path("PIC12.KDB.tmp")));
+  EXPECT_FALSE(NameTaken(Path("PLAYERS.KDB.tmp1")));
+  // A save steps around it too.
+  PlayerRecord player{};
+  SelectPlayer("Ира"_866, player);
+  SetTypedPassword(player, "1");
+  SavePlayer(player);
+  EXPECT_EQ(DbError, 0);
+  EXPECT_EQ(ReadBytes(Path("PLAYERS.KDB.tmp/inside")), Bytes{1});
 }
 
 TEST_F(OpenDatabaseTest, FigureFileStates) {

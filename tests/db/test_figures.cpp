@@ -133,6 +133,7 @@ TEST_F(FiguresTest, ReadAndWriteFaults) {
       {"seek", FileCall::Seek, 1, FileFault::Fail, -3},
       {"write", FileCall::Write, 1, FileFault::Fail, -5},
       {"short write", FileCall::Write, 1, FileFault::Short, -5},
+      {"sync", FileCall::Sync, 1, FileFault::Fail, -5},
   };
   for (const FaultCase& c : writes) {
     ResetFileFaults();
@@ -147,11 +148,33 @@ TEST_F(FiguresTest, ReadAndWriteFaults) {
   EXPECT_EQ(DbError, 0);
 }
 
+// A figure file or an index with a second hard link is a damaged place: nothing is
+// written through to the other name's file.
+TEST_F(FiguresTest, HardLinkedFilesAreNotWrittenThrough) {
+  std::vector<FigureRecord> records = AppendAll(3, {40});
+  const std::string other = Path("other"), index = Path("other-index");
+  ASSERT_EQ(link(FigurePath(3).c_str(), other.c_str()), 0);
+  ASSERT_EQ(link(Path("PICINDEX.KDB").c_str(), index.c_str()), 0);
+  const Bytes figureBytes = ReadBytes(other), indexBytes = ReadBytes(index);
+  FigureRecord changed = records[0];
+  changed.results[0].seconds = 9;
+  WriteFigure(3, 0, changed);
+  EXPECT_EQ(DbError, -1);
+  AppendFigure(MakeFigure(3, 50, 2));
+  EXPECT_EQ(DbError, -1);
+  AppendFigure(MakeFigure(4, 50, 3));  // a new figure file; the index takes a name of its own
+  EXPECT_EQ(DbError, 0);
+  EXPECT_EQ(ReadBytes(other), figureBytes);
+  EXPECT_EQ(ReadBytes(index), indexBytes);
+  EXPECT_EQ(ReadBytes(Path("PICINDEX.KDB")), IndexBytesOfLists());
+}
+
 TEST_F(FiguresTest, FailedAppendToAnExistingFileChangesNothing) {
   AppendAll(5, {60, 50});
   Bytes figureFile = ReadBytes(FigurePath(5));
   Bytes index = ReadBytes(Path("PICINDEX.KDB"));
-  // Steps: open, length, seek to the end, write the record, seek to the count, write it.
+  // Steps: open, length, seek to the end, write the record and sync it, seek to the count,
+  // write it and sync it.
   const FaultCase cases[] = {
       {"open", FileCall::Open, 1, FileFault::Fail, -1},
       {"length", FileCall::Length, 1, FileFault::Fail, -3},
@@ -161,6 +184,9 @@ TEST_F(FiguresTest, FailedAppendToAnExistingFileChangesNothing) {
       {"seek to the count", FileCall::Seek, 2, FileFault::Fail, -3},
       {"count write", FileCall::Write, 2, FileFault::Fail, -5},
       {"count short write", FileCall::Write, 2, FileFault::Short, -5},
+      {"record sync", FileCall::Sync, 1, FileFault::Fail, -5},
+      {"record sync, disk full", FileCall::Sync, 1, FileFault::NoSpace, -6},
+      {"count sync", FileCall::Sync, 2, FileFault::Fail, -5},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);

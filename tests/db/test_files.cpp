@@ -1,6 +1,8 @@
 // The file services over POSIX and their fault-injection switch.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -132,6 +134,86 @@ TEST_F(FilesTest, InjectedFaultsHitTheNthCallOfTheirKind) {
   EXPECT_TRUE(FileRead(f, buffer, 8, n));
   EXPECT_EQ(n, 8u);
   FileClose(f);
+}
+
+// A second hard link shares the file: writing through one name would change the other.
+TEST_F(FilesTest, HardLinkedFilesAreNeverOpenedForWriting) {
+  const std::string path = dir + "/PIC02.KDB", other = dir + "/elsewhere";
+  ASSERT_TRUE(WriteFileBytes(other, {'x', 'y'}));
+  ASSERT_EQ(::link(other.c_str(), path.c_str()), 0);
+  EXPECT_TRUE(HasOtherLinks(path));
+  FileHandle f;
+  EXPECT_FALSE(FileOpen(f, path));
+  EXPECT_FALSE(FileCreate(f, path));  // would empty the other name's file
+  ASSERT_TRUE(FileOpenReadOnly(f, path));
+  FileClose(f);
+  EXPECT_EQ(ReadAll(other), "xy");
+  ASSERT_EQ(::unlink(other.c_str()), 0);
+  EXPECT_FALSE(HasOtherLinks(path));
+  ASSERT_TRUE(FileOpen(f, path));
+  FileClose(f);
+}
+
+TEST_F(FilesTest, RemoveNameTakesEverythingButAFolderWithFilesInIt) {
+  const std::string empty = dir + "/A.tmp", full = dir + "/B.tmp", fifo = dir + "/C.tmp";
+  ASSERT_EQ(::mkdir(empty.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(full.c_str(), 0700), 0);
+  ASSERT_TRUE(WriteFileBytes(full + "/keep", {'k'}));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(RemoveName(empty));
+  EXPECT_TRUE(RemoveName(fifo));
+  EXPECT_TRUE(RemoveName(dir + "/missing"));
+  EXPECT_FALSE(RemoveName(full));
+  EXPECT_FALSE(NameTaken(empty));
+  EXPECT_FALSE(NameTaken(fifo));
+  EXPECT_EQ(ReadAll(full + "/keep"), "k");
+}
+
+TEST_F(FilesTest, FullDiskAndLostWriteFaults) {
+  const std::string path = dir + "/D.KDB";
+  FileHandle f;
+  InjectFileFault(FileCall::Create, 1, FileFault::NoSpace);
+  EXPECT_FALSE(FileCreate(f, path));
+  EXPECT_TRUE(FileOutOfSpace());
+  ASSERT_TRUE(FileCreate(f, path));
+  EXPECT_FALSE(FileOutOfSpace());
+  InjectFileFault(FileCall::Write, 1, FileFault::NoSpace);
+  InjectFileFault(FileCall::Write, 2, FileFault::Lost);
+  InjectFileFault(FileCall::Sync, 1, FileFault::NoSpace);
+  uint32_t n = 9;
+  // Refused outright for lack of space: a short write of nothing.
+  EXPECT_TRUE(FileWrite(f, "abcd", 4, n));
+  EXPECT_EQ(n, 0u);
+  EXPECT_TRUE(FileOutOfSpace());
+  EXPECT_TRUE(FileWrite(f, "efgh", 4, n));
+  EXPECT_EQ(n, 4u);  // reported written, never written
+  EXPECT_FALSE(FileSync(f));
+  EXPECT_TRUE(FileOutOfSpace());
+  EXPECT_TRUE(FileWrite(f, "ij", 2, n));
+  FileClose(f);
+  EXPECT_EQ(ReadAll(path), "ij");
+}
+
+// A Kill fault ends the process before the call, KillAfter right after it.
+TEST_F(FilesTest, KillFaultsEndTheProcessAroundTheCall) {
+  for (FileFault fault : {FileFault::Kill, FileFault::KillAfter}) {
+    const std::string path = dir + "/E.KDB";
+    RemoveName(path);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InjectFileFault(FileCall::Write, 2, fault);
+      FileHandle f;
+      uint32_t n = 0;
+      if (FileCreate(f, path) && FileWrite(f, "12", 2, n)) FileWrite(f, "34", 2, n);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), KilledByFault);
+    EXPECT_EQ(ReadAll(path), fault == FileFault::Kill ? "12" : "1234");
+  }
 }
 
 TEST_F(FilesTest, ExecutablePath) {
