@@ -1,0 +1,101 @@
+// The figure catalogue on real database files: the classics a first start adds, the store
+// loop's account of each figure, and the duplicate search with a reader that fails.
+#include <gtest/gtest.h>
+
+#include "db/database.h"
+#include "db/figures.h"
+#include "figures/classics.h"
+#include "figures/placing.h"
+#include "figures/store.h"
+#include "platform/files.h"
+#include "tests/tools/tool_support.h"
+
+namespace {
+
+// A first start of any back end and the tool's add-classics give the same files, and a
+// second adding changes nothing.
+TEST(FigureCatalogue, ClassicsOfAFirstStartAreTheTools) {
+  TempDir started, tool;
+  ASSERT_TRUE(AddClassicFigures(started.path));
+  ASSERT_EQ(Tool({tool.path, "add-classics"}).status, 0);
+  const Files once = Snapshot(started.path);
+  EXPECT_TRUE(Same(once, Snapshot(tool.path)));
+  ASSERT_TRUE(AddClassicFigures(started.path));
+  EXPECT_TRUE(Same(Snapshot(started.path), once));
+}
+
+struct Told {
+  std::string label;
+  StoreStep step;
+  uint16_t position;
+};
+
+// Each figure's step, in order, as StoreFigures tells it.
+std::vector<Told> StoreTelling(const std::vector<FigureToStore>& figures, StoreCounts& counts) {
+  std::vector<Told> told;
+  counts = StoreFigures(figures, [&](const FigureToStore& f, StoreStep step, uint16_t k) {
+    told.push_back({f.label, step, k});
+  });
+  return told;
+}
+
+TEST(FigureCatalogue, StoreTellsEachFiguresStep) {
+  TempDir dir;
+  std::vector<FigureToStore> classics;
+  std::string why;
+  ASSERT_TRUE(ClassicRecords(classics, why)) << why;
+  // The 3 x 5 rectangle (three pieces), the 4 x 5 one (four) and, of four pieces too,
+  // the 2 x 10 one.
+  ASSERT_EQ(classics[0].record.pieceCount, 3);
+  ASSERT_EQ(classics[1].record.pieceCount, 4);
+  ASSERT_EQ(classics[2].record.pieceCount, 4);
+  OpenIn(dir.path);
+  FigureToStore again = classics[0];
+  again.label = "again";
+  StoreCounts counts;
+  std::vector<Told> told = StoreTelling({classics[0], classics[1], again}, counts);
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0].step, StoreStep::Stored);
+  EXPECT_EQ(told[1].step, StoreStep::Stored);
+  EXPECT_EQ(told[2].step, StoreStep::AlreadyThere);
+  EXPECT_EQ(told[2].position, 0);
+  EXPECT_EQ(counts.stored, 2);
+  EXPECT_EQ(counts.duplicates, 1);
+
+  // A list that cannot be used, or is full, refuses; the next figure is still tried.
+  const int16_t kept = FigureLists[4].state;
+  for (const int16_t state : {int16_t(-1), int16_t(FigureListCapacity)}) {
+    FigureLists[4].state = state;
+    told = StoreTelling({classics[2], classics[0]}, counts);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].step, state < 0 ? StoreStep::ListUnusable : StoreStep::ListFull);
+    EXPECT_EQ(told[1].step, StoreStep::AlreadyThere);
+    EXPECT_EQ(counts.refused, 1);
+    EXPECT_FALSE(counts.failed);
+  }
+  FigureLists[4].state = kept;
+  EXPECT_EQ(ListCount(4), 1);
+}
+
+bool FailingReader(uint8_t, uint16_t, FigureRecord&) { return false; }
+
+TEST(FigureCatalogue, DuplicateSearchEndsOnAFailedRead) {
+  TempDir dir;
+  ASSERT_TRUE(AddClassicFigures(dir.path));
+  FigureRecord stored{};
+  ReadFigure(3, 0, stored);
+  ASSERT_EQ(DbError, 0);
+  std::string why;
+  ASSERT_TRUE(PutAnswerOnBoard(stored, why)) << why;
+  CentrePiecesOnBoard();
+  uint16_t position = 99;
+  EXPECT_EQ(FindStoredDuplicate(3, stored.iq, position), DuplicateSearch::Found);
+  EXPECT_EQ(position, 0);
+  EXPECT_EQ(FindStoredDuplicate(3, stored.iq, position, FailingReader),
+            DuplicateSearch::ReadFailed);
+  // No stored figure has this IQ: nothing is read, so the reader is never asked.
+  EXPECT_EQ(FindStoredDuplicate(3, uint16_t(stored.iq + 1), position, FailingReader),
+            DuplicateSearch::None);
+}
+
+}  // namespace
