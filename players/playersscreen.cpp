@@ -58,12 +58,12 @@ PlayerRecord working;
 
 // SelectPlayer into the working record, asking "retry or cancel" while it fails.
 bool LoadWithRetry(std::string_view name) {
-  SelectPlayer(name, working);
-  while (DbError != 0) {
-    if (!RetryBox(DbErrorText(PlayersFileName, DbError))) return false;
-    SelectPlayer(name, working);
-  }
-  return true;
+  return WithRetry(
+      [&] {
+        SelectPlayer(name, working);
+        return DbError == 0;
+      },
+      [] { return DbErrorText(PlayersFileName, DbError); });
 }
 
 // Blanks around a typed name are not part of it: "Вася " is Вася, and blanks alone are

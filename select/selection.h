@@ -63,8 +63,6 @@ void DrawStripCells(int firstColumn, int columnCount, int stripRow, int windowRo
 // "решено N из M" for the current piece count, in its small display above the strip.
 void DrawSolvedCount();
 
-// The retry question of a failed figure read: true for another try.
-bool AskRetryRead(uint8_t n);
 // ReadFigure with the retry question; false when the player gave up.
 bool ReadFigureRetrying(uint8_t n, uint16_t k, FigureRecord& record);
 

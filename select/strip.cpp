@@ -62,21 +62,21 @@ bool StripCell(int stripColumn, int row) {
   return (byte & BitMask[size_t(stripColumn % 8)]) != 0;
 }
 
-bool AskRetryRead(uint8_t n) {
-  // The first strip is read while the screen is still dark; the question must be seen.
-  if (!Selection.paletteShown) {
-    FadeIn(ProgramPalette);
-    Selection.paletteShown = true;
-  }
-  return RetryBox(DbErrorText(FigureFileName(n), DbError));
-}
-
 bool ReadFigureRetrying(uint8_t n, uint16_t k, FigureRecord& record) {
-  for (;;) {
-    ReadFigure(n, k, record);
-    if (DbError == 0) return true;
-    if (!AskRetryRead(n)) return false;
-  }
+  return WithRetry(
+      [&] {
+        ReadFigure(n, k, record);
+        return DbError == 0;
+      },
+      [&] {
+        // The first strip is read while the screen is still dark; the question must be
+        // seen.
+        if (!Selection.paletteShown) {
+          FadeIn(ProgramPalette);
+          Selection.paletteShown = true;
+        }
+        return DbErrorText(FigureFileName(n), DbError);
+      });
 }
 
 // Cells (col, r) of a figure go to strip columns 24k + 2 + col; the bitmap's unused

@@ -1,6 +1,7 @@
 // Ready-made dialogs: a notice with one button and a question with two.
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <string_view>
 
@@ -17,3 +18,13 @@ bool RetryBox(std::string_view message);
 // Its dialog text: the message centred on a line of its own, cut to the 255 bytes a
 // dialog text holds.
 std::string RetryBoxText(std::string_view message);
+
+// The loop around the retry box that every screen uses: runs step until it succeeds
+// (returns true), asking RetryBox with message()'s text after each failure. True when the
+// step succeeded, false when the player gave up.
+template <std::invocable Step, std::invocable Message>
+bool WithRetry(Step&& step, Message&& message) {
+  while (!step())
+    if (!RetryBox(message())) return false;
+  return true;
+}

@@ -414,7 +414,7 @@ TEST_F(SolveTest, RetryQuestionText) {
   };
   for (const Case& c : cases) {
     DbError = c.code;
-    EXPECT_EQ(RetryQuestionText(c.file), c.text);
+    EXPECT_EQ(RetryBoxText(DbErrorText(c.file, DbError)), c.text);
   }
   DbError = 0;
 }

@@ -193,3 +193,40 @@ TEST_F(BoxTest, BoxOverAWindowLeavesTheWindowCurrent) {
 }
 
 }  // namespace
+
+namespace {
+
+// WithRetry: the step runs again for every "Повтор" and the loop ends at the first success
+// or at "Отмена"; the message is asked for once per failure, just before its box.
+TEST_F(BoxTest, WithRetryRunsTheStepUntilItSucceedsOrThePlayerGivesUp) {
+  struct Case {
+    int failures;  // the step fails this many times, then succeeds
+    std::vector<KeyCode> keys;
+    bool result;
+    int steps, messages;
+  };
+  const Case cases[] = {
+      {0, {}, true, 1, 0},
+      {1, {KeyEnter}, true, 2, 1},
+      {2, {KeyEnter, KeyEnter}, true, 3, 2},
+      {1, {KeyEsc}, false, 1, 1},
+      {3, {KeyEnter, KeyTab, KeyEnter}, false, 2, 2},
+  };
+  for (const Case& c : cases) {
+    const Screen before = TakeScreen();
+    Keys(c.keys);
+    int steps = 0, messages = 0;
+    const bool result = WithRetry([&] { return ++steps > c.failures; },
+                                  [&] {
+                                    ++messages;
+                                    return std::string("\x03Ошибка чтения файла"_866);
+                                  });
+    EXPECT_EQ(result, c.result) << c.failures << " failures, " << c.keys.size() << " keys";
+    EXPECT_EQ(steps, c.steps) << c.failures << " failures, " << c.keys.size() << " keys";
+    EXPECT_EQ(messages, c.messages) << c.failures << " failures, " << c.keys.size() << " keys";
+    EXPECT_FALSE(KeyWaiting());
+    EXPECT_EQ(TakeScreen(), before);
+  }
+}
+
+}  // namespace
