@@ -101,6 +101,12 @@ void EditInputField(InputFieldRecord& field, KeyCode& key) {
 
   switch (key) {
     case KeyBackspace:
+      // In a full text the caret under the last character stands for the end: Backspace
+      // takes that character, and the caret stays where the next one goes.
+      if (L == maxLength && cursor == L) {
+        text.pop_back();
+        break;
+      }
       if (cursor > 1) --cursor;
       if (cursor <= int(text.size())) text.erase(size_t(cursor - 1), 1);
       break;

@@ -96,6 +96,23 @@ TEST_F(InputFieldTest, EditingKeys) {
        Typed(ten) + std::vector<KeyCode>{KeyHome, 'z'}, ten, 1, 1, true},
       {"full text: Right from the middle", 10, 10,
        Typed(ten) + std::vector<KeyCode>{KeyLeft, KeyRight}, ten, 10, 1, true},
+      // Backspace takes the last character of a full text, and the next one typed
+      // replaces it: the caret under it stands for the end.
+      {"full text: Backspace takes the last character", 10, 10,
+       Typed(ten) + std::vector<KeyCode>{KeyBackspace}, "abcdefghi", 10, 1, true},
+      {"full text: Backspace, then a character replaces the last one", 10, 10,
+       Typed(ten) + std::vector<KeyCode>{KeyBackspace, 'z'}, "abcdefghiz", 10, 1, true},
+      {"full text: Backspace twice", 10, 10, Typed(ten) + Repeat(KeyBackspace, 2), "abcdefgh", 9, 1,
+       true},
+      {"full text: Backspace after End", 10, 10,
+       Typed(ten) + std::vector<KeyCode>{KeyHome, KeyEnd, KeyBackspace, 'z'}, "abcdefghiz", 10, 1,
+       true},
+      {"full text: Backspace in the middle takes the one before the caret", 10, 10,
+       Typed(ten) + std::vector<KeyCode>{KeyLeft, KeyBackspace}, "abcdefgij", 8, 1, true},
+      {"full text of one: Backspace empties it", 1, 1, std::vector<KeyCode>{'a', KeyBackspace, 'b'},
+       "b", 1, 1, true},
+      {"W5 max 8, full: Backspace, then a character", 5, 8,
+       Typed("abcdefgh") + std::vector<KeyCode>{KeyBackspace, 'z'}, "abcdefgz", 8, 4, true},
       {"full text: Del under the last character", 3, 3,
        Typed("abc") + std::vector<KeyCode>{KeyDelete}, "ab", 3, 1, true},
       {"last character fills the text", 3, 3, Typed("ab") + std::vector<KeyCode>{'c'}, "abc", 3, 1,
@@ -346,8 +363,9 @@ TEST_F(FieldPixels, ScrollArrows) {
        false},
       {"then Home: no arrow", false, Typed("abcde") + std::vector<KeyCode>{KeyHome}, "abcde", 0,
        false, false},
-      {"shorter than W after scrolling: no arrow", false, full + Repeat(KeyBackspace, 4), "abch ",
-       3, false, false},
+      // The first Backspace takes the full text's last character.
+      {"shorter than W after scrolling: no arrow", false, full + Repeat(KeyBackspace, 4), "abcd ",
+       4, false, false},
   };
   for (const Case& c : cases) {
     std::string text;
