@@ -9,7 +9,7 @@ add_library(kv_figures_tool STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/figures/import.cpp        # import and add-classics
   ${CMAKE_CURRENT_SOURCE_DIR}/figures/solvecommand.cpp
 )
-target_link_libraries(kv_figures_tool PUBLIC kv_figures kv_figures_count kv_db kv_puzzle)
+target_link_libraries(kv_figures_tool PUBLIC kv_figures kv_figures_count kv_db kv_puzzle kv_ui)
 
 # Built into the game's folder, so that without a DIR both choose the same database folder.
 add_executable(kvadrello-figures ${CMAKE_CURRENT_SOURCE_DIR}/figures/main.cpp)

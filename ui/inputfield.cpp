@@ -130,7 +130,8 @@ void EditInputField(InputFieldRecord& field, KeyCode& key) {
       break;
     default:
       if (key < 32 || key > 255) return;  // not ours: Tab, Enter, Esc and the like
-      if (L < maxLength) {
+      // A character the fonts leave blank would show as a gap: used, and not typed.
+      if (L < maxLength && FontsDrawCharacter(uint8_t(key))) {
         text.insert(size_t(cursor - 1), 1, char(key));
         if (cursor < maxLength) ++cursor;
       }

@@ -152,3 +152,13 @@ void DrawDialogText(int16_t x, int16_t y, int16_t width, int16_t height,
     used += GlyphHeight;
   }
 }
+
+bool FontsDrawCharacter(uint8_t c) {
+  if (c == ' ') return true;
+  auto drawn = [c](FontTable font, int height) {
+    for (int row = 0; row < height; ++row)
+      if (font[c * height + row] != 0) return true;
+    return false;
+  };
+  return c > ' ' && drawn(Font8x8, 8) && drawn(Font8x14, 14);
+}

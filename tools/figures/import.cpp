@@ -15,6 +15,7 @@
 #include "puzzle/figure.h"
 #include "tools/figures/commands.h"
 #include "tools/figures/common.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -41,11 +42,18 @@ bool PrepareTextFigure(const TextFigure& figure, FigureRecord& record, std::stri
     why = "the author's name has " + std::to_string(author.size()) + " characters; at most 12 fit";
     return false;
   }
-  for (char c : author)
+  for (char c : author) {
     if (uint8_t(c) < 0x20 || c == 0x7F) {
       why = "the author's name has a control character";
       return false;
     }
+    // The game shows the name in its own fonts, which leave some characters blank.
+    if (!FontsDrawCharacter(uint8_t(c))) {
+      why = "the author's name has \"" + Utf8(std::string(1, c)) +
+            "\", which the game's fonts do not draw";
+      return false;
+    }
+  }
   uint16_t solution[12];
   if (!figure.answer.empty()) {
     if (!AnswerPlacements(figure, solution, why)) return false;
