@@ -62,6 +62,8 @@ struct Rows {
   int wideRow[2] = {-1, -1};      // and which rows they are
 };
 
+bool WholeOnly = false;
+
 Rows& Scratch() {
   static Rows rows;
   return rows;
@@ -98,6 +100,9 @@ ScreenFit FitScreen(int areaWidth, int areaHeight, bool wholeFactorsOnly) {
   fit.top = (areaHeight - fit.height) / 2;
   return fit;
 }
+
+void SetWholeFactorsOnly(bool on) { WholeOnly = on; }
+bool WholeFactorsOnly() { return WholeOnly; }
 
 TargetArea SharpScaledArea(const ScreenRect& rect, int width, int height) {
   if (rect.Empty()) return TargetArea{};

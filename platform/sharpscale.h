@@ -18,6 +18,10 @@ struct ScreenFit {
 };
 ScreenFit FitScreen(int areaWidth, int areaHeight, bool wholeFactorsOnly);
 
+// The player's choice for the window (--scale=integer): whole factors only. Off by default.
+void SetWholeFactorsOnly(bool on);
+bool WholeFactorsOnly();
+
 // The pixels of the enlarged screen that drawing `rect` of the screen writes, relative
 // to its own top-left corner: every one whose square overlaps the rectangle.
 struct TargetArea {

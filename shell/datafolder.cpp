@@ -12,6 +12,7 @@
 #include "db/database.h"
 #include "figures/classics.h"
 #include "platform/files.h"
+#include "platform/sharpscale.h"
 
 #ifndef KV_VERSION
 #define KV_VERSION "unknown"
@@ -157,9 +158,12 @@ constexpr int UsageError = 2;
 
 void PrintHelp(const DataFolder& folder) {
   std::printf(
-      "usage: kvadrello [--data DIR]\n"
+      "usage: kvadrello [--data DIR] [--scale=integer]\n"
       "Kvadrello, a keyboard-only pentomino puzzle game.\n"
       "  --data DIR   keep the database in DIR (an existing folder)\n"
+      "  --scale=integer\n"
+      "               enlarge the screen by whole factors only; by default it fills the\n"
+      "               window, 4 : 3 kept, its pixels sharp blocks between whole factors\n"
       "  --help       this text, with the folder the database is kept in\n"
       "  --version    the version\n"
       "Without --data the database is beside the executable when that folder holds one, or\n"
@@ -171,7 +175,9 @@ void PrintHelp(const DataFolder& folder) {
 }
 
 bool Usage(const std::string& why, int& status) {
-  std::fprintf(stderr, "kvadrello: %s\nusage: kvadrello [--data DIR] | --help | --version\n",
+  std::fprintf(stderr,
+               "kvadrello: %s\nusage: kvadrello [--data DIR] [--scale=integer] | --help | "
+               "--version\n",
                why.c_str());
   status = UsageError;
   return false;
@@ -189,6 +195,10 @@ bool GameCommandLine(const std::vector<std::string>& args, int& status) {
       help = true;
     else if (a == "--version")
       version = true;
+    else if (a == "--scale=integer" || a == "--scale=sharp")
+      SetWholeFactorsOnly(a == "--scale=integer");
+    else if (a == "--scale" || a.rfind("--scale=", 0) == 0)
+      return Usage("--scale takes integer or sharp", status);
     else if (a == "--data" || a.rfind("--data=", 0) == 0) {
       if (hasData) return Usage("--data is given twice", status);
       hasData = true;

@@ -21,6 +21,7 @@
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_name.h"
 #include "platform/sdl/x_connection.h"
+#include "platform/sharpscale.h"
 #include "platform/video.h"
 
 namespace {
@@ -53,7 +54,7 @@ Display& D() {
 }
 
 // The largest whole factor at which the screen fits the desktop, at most 2 for the
-// first window; resizing and full screen scale further by whole factors.
+// first window; resized or in full screen it fills the window (Show).
 int InitialScale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -77,18 +78,29 @@ void Show(ScreenRect rect, bool everything) {
   }
   if (rect.Empty()) return;
 
-  int scale = std::max(1, std::min(surface->w / ScreenWidth, surface->h / ScreenHeight));
-  int left = (surface->w - ScreenWidth * scale) / 2, top = (surface->h - ScreenHeight * scale) / 2;
+  // The largest 4 : 3 size that fits the window: a whole factor as squares, between
+  // whole factors with sharp edges.
+  const ScreenFit fit = FitScreen(surface->w, surface->h, WholeFactorsOnly());
+  if (fit.left < 0 || fit.top < 0) return;  // smaller than the screen: not shown
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  ScaleRect(VideoMemory(), d.mapped, rect, scale, static_cast<uint8_t*>(surface->pixels),
-            surface->pitch, left, top);
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  SDL_Rect area;
+  if (fit.wholeFactor) {
+    const int scale = fit.wholeFactor;
+    ScaleRect(VideoMemory(), d.mapped, rect, scale, pixels, surface->pitch, fit.left, fit.top);
+    area = SDL_Rect{fit.left + rect.x1 * scale, fit.top + rect.y1 * scale,
+                    (rect.x2 - rect.x1 + 1) * scale, (rect.y2 - rect.y1 + 1) * scale};
+  } else {
+    SharpScaleRect(VideoMemory(), d.mapped, rect, fit.width, fit.height, pixels, surface->pitch,
+                   fit.left, fit.top);
+    const TargetArea a = SharpScaledArea(rect, fit.width, fit.height);
+    area = SDL_Rect{fit.left + a.x, fit.top + a.y, a.width, a.height};
+  }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   std::memcpy(d.shownColours, colours, sizeof colours);
   d.everything = false;
 
-  SDL_Rect area{left + rect.x1 * scale, top + rect.y1 * scale, (rect.x2 - rect.x1 + 1) * scale,
-                (rect.y2 - rect.y1 + 1) * scale};
   if (everything) area = SDL_Rect{0, 0, surface->w, surface->h};
   SDL_UpdateWindowSurfaceRects(d.window, &area, 1);
   d.quiet = false;  // Xlib may have read events while it waited for the server

@@ -202,6 +202,8 @@ TEST(DataFolder, CommandLineMistakesAreUsageErrors) {
        "kvadrello: " + t.File("missing") + " is not a folder"},
       {game + "--data a --data b", 2, "kvadrello: --data is given twice"},
       {game + "--version", 0, "kvadrello 1"},
+      {game + "--scale=blurry", 2, "kvadrello: --scale takes integer or sharp"},
+      {game + "--scale=integer --version", 0, "kvadrello 1"},
       {tool + "--data", 2, "kvadrello-figures: --data needs a folder"},
       {tool + "frobnicate", 2, "usage: kvadrello-figures"},
   };
