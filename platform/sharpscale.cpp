@@ -4,13 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // One pixel of the target along one axis: the first screen pixel it covers and the
 // share of it, in 256ths; a share below 256 leaves the rest to the next screen pixel.
 // A target pixel is at most one screen pixel wide, so it never covers three.
 struct Cover {
-  uint16_t first;
+  uint16_t first, next;  // next: the one after first, or first itself at the edge
   uint16_t share;
 };
 
@@ -29,7 +33,8 @@ void Covers(int from, int to, int size, int screen, std::vector<Cover>& out) {
       ++first;
       share = 256;
     }
-    out[size_t(i - from)] = Cover{uint16_t(first), uint16_t(share)};
+    const int64_t next = std::min<int64_t>(first + 1, screen - 1);
+    out[size_t(i - from)] = Cover{uint16_t(first), uint16_t(next), uint16_t(share)};
   }
 }
 
@@ -42,22 +47,77 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t share) {
   return (low & 0x00FF00FFu) | (high & 0xFF00FF00u);
 }
 
-// A screen row across the target's columns.
-void WideRow(const uint8_t* row, const uint32_t colours[16], const std::vector<Cover>& columns,
-             uint32_t* out) {
-  for (const Cover& c : columns) {
-    const uint32_t a = colours[row[c.first] & 15];
-    if (c.share == 256) {
-      *out++ = a;
-      continue;
-    }
-    const uint32_t b = colours[row[c.first + 1] & 15];
-    *out++ = a == b ? a : Blend(a, b, c.share);
+// Every pair of colours blended in every share a column has: a target pixel of a wide
+// row is then one look-up. Made for the shares asked for, again when the colours change.
+struct PairBlends {
+  uint32_t colours[16] = {};
+  std::vector<uint32_t> blends = std::vector<uint32_t>(257 * 256);  // [share][a << 4 | b]
+  bool made[257] = {};
+
+  void For(const uint32_t now[16]) {
+    if (std::memcmp(colours, now, sizeof colours) == 0) return;
+    std::memcpy(colours, now, sizeof colours);
+    std::fill(std::begin(made), std::end(made), false);
   }
+  void Make(int share) {
+    if (made[share]) return;
+    uint32_t* t = &blends[size_t(share) * 256];
+    for (int a = 0; a < 16; ++a)
+      for (int b = 0; b < 16; ++b) t[a << 4 | b] = Blend(colours[a], colours[b], uint32_t(share));
+    made[share] = true;
+  }
+};
+
+// A screen row across the target's columns, each pixel its pair's blend (a whole share,
+// or two equal colours, blend to the colour itself).
+void WideRow(const uint8_t* row, const PairBlends& pairs, const std::vector<Cover>& columns,
+             uint32_t* out) {
+  const uint32_t* blends = pairs.blends.data();
+  for (const Cover& c : columns)
+    *out++ = blends[size_t(c.share) << 8 | size_t(row[c.first] & 15) << 4 | (row[c.next] & 15)];
+}
+
+// Two rows mixed, `share` of the first, two pixels at a time in 16-bit lanes.
+void BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t share, int count,
+               uint32_t* out) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time: each byte widened to 16 bits, a * share + b * rest + 128,
+  // the high byte of each lane kept.
+  const __m128i zero = _mm_setzero_si128(), half8 = _mm_set1_epi16(128);
+  const __m128i s = _mm_set1_epi16(int16_t(share)), t = _mm_set1_epi16(int16_t(256 - share));
+  for (; i + 3 < count; i += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), s),
+                                                   _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), t)),
+                                     half8),
+                       8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), s),
+                                                   _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), t)),
+                                     half8),
+                       8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  const uint64_t rest = 256 - share, mask = 0x00FF00FF00FF00FFull, half = 0x0080008000800080ull;
+  for (; i + 1 < count; i += 2) {
+    uint64_t a, b;
+    std::memcpy(&a, upper + i, 8);
+    std::memcpy(&b, lower + i, 8);
+    const uint64_t low = (((a & mask) * share + (b & mask) * rest + half) >> 8) & mask;
+    const uint64_t high = (((a >> 8) & mask) * share + ((b >> 8) & mask) * rest + half) & ~mask;
+    const uint64_t v = low | high;
+    std::memcpy(out + i, &v, 8);
+  }
+  if (i < count) out[i] = Blend(upper[i], lower[i], share);
 }
 
 struct Rows {
   std::vector<Cover> columns, lines;
+  PairBlends pairs;
   std::vector<uint32_t> wide[2];  // two screen rows made wide
   int wideRow[2] = {-1, -1};      // and which rows they are
 };
@@ -70,13 +130,13 @@ Rows& Scratch() {
 }
 
 // The screen row y across the target's columns, from the two kept when it is one of them.
-const uint32_t* Wide(Rows& r, const uint8_t* screen, const uint32_t colours[16], int y) {
+const uint32_t* Wide(Rows& r, const uint8_t* screen, int y) {
   for (int k = 0; k < 2; ++k)
     if (r.wideRow[k] == y) return r.wide[k].data();
   // The older of the two goes: rows are asked for from the top down.
   const int k = r.wideRow[0] < r.wideRow[1] ? 0 : 1;
   r.wide[k].resize(r.columns.size());
-  WideRow(screen + size_t(y) * ScreenWidth, colours, r.columns, r.wide[k].data());
+  WideRow(screen + size_t(y) * ScreenWidth, r.pairs, r.columns, r.wide[k].data());
   r.wideRow[k] = y;
   return r.wide[k].data();
 }
@@ -126,21 +186,20 @@ void SharpScaleRect(const uint8_t* screen, const uint32_t colours[16], const Scr
   Rows& r = Scratch();
   Covers(area.x, area.x + area.width, width, ScreenWidth, r.columns);
   Covers(area.y, area.y + area.height, height, ScreenHeight, r.lines);
+  r.pairs.For(colours);
+  for (const Cover& c : r.columns) r.pairs.Make(c.share);
   r.wideRow[0] = r.wideRow[1] = -1;  // the colours or the screen may differ from last time
   const size_t rowBytes = size_t(area.width) * 4;
   for (int j = 0; j < area.height; ++j) {
     const Cover line = r.lines[size_t(j)];
     auto* out = reinterpret_cast<uint32_t*>(target + size_t(top + area.y + j) * size_t(pitch) +
                                             size_t(left + area.x) * 4);
-    const uint32_t* upper = Wide(r, screen, colours, line.first);
+    const uint32_t* upper = Wide(r, screen, line.first);
     if (line.share == 256) {
       std::memcpy(out, upper, rowBytes);
       continue;
     }
-    const uint32_t* lower = Wide(r, screen, colours, line.first + 1);
-    for (int i = 0; i < area.width; ++i) {
-      const uint32_t a = upper[i], b = lower[i];
-      out[i] = a == b ? a : Blend(a, b, line.share);
-    }
+    const uint32_t* lower = Wide(r, screen, line.next);
+    BlendRows(upper, lower, line.share, area.width, out);
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/scale.h"
+#include "platform/sharpscale.h"
 #include "platform/video.h"
 
 namespace {
@@ -140,6 +141,50 @@ void BM_MemcpyFrame(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations() * Pixels * 4));
 }
 BENCHMARK(BM_MemcpyFrame);
+
+// Between whole factors: the screen with sharp edges at a laptop's full screen
+// (1024 x 768) and in a tall browser window (1172 x 879), against memcpy of the bytes it
+// writes (BM_MemcpySharp).
+int SharpWidth(int64_t which) { return which == 0 ? 1024 : 1172; }
+
+void BM_ShowSharp(benchmark::State& state) {
+  ResetVideo();
+  Noise();
+  const ScreenRect rect = Shown(state.range(0));
+  const int width = SharpWidth(state.range(1)), height = width * 3 / 4;
+  std::vector<uint32_t> target(size_t(width) * size_t(height));
+  uint32_t colours[16];
+  CurrentColours(colours);
+  const TargetArea a = SharpScaledArea(rect, width, height);
+  for (auto _ : state) {
+    SharpScaleRect(VideoMemory(), colours, rect, width, height,
+                   reinterpret_cast<uint8_t*>(target.data()), width * 4, 0, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(a.width) * a.height * 4);
+}
+BENCHMARK(BM_ShowSharp)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"cell", "tall"})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_MemcpySharp(benchmark::State& state) {
+  const ScreenRect rect = Shown(state.range(0));
+  const int width = SharpWidth(state.range(1)), height = width * 3 / 4;
+  const TargetArea a = SharpScaledArea(rect, width, height);
+  std::vector<uint32_t> from(size_t(width) * size_t(height), 1), to(from.size());
+  for (auto _ : state) {
+    for (int y = a.y; y < a.y + a.height; ++y)
+      std::memcpy(&to[size_t(y) * size_t(width) + size_t(a.x)],
+                  &from[size_t(y) * size_t(width) + size_t(a.x)], size_t(a.width) * 4);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(a.width) * a.height * 4);
+}
+BENCHMARK(BM_MemcpySharp)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"cell", "tall"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
