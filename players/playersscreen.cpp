@@ -134,6 +134,9 @@ bool LogInListed(int slot) {
     r = RunDialog();
     if (r == ResultLogin && !PasswordMatches(typed, working)) {
       MessageBox(WrongPassword, nullptr, ContinueButton);
+      // A retyped password starts afresh rather than running on behind the wrong one.
+      WipeTypedText(typed);
+      RestartInputField(typed);
       continue;
     }
     if (r == ResultLogin) KeepDigestOnly(working, typed);
@@ -190,6 +193,10 @@ bool Register() {
     if (!LoadWithRetry(typedName)) continue;
     if (!PasswordMatches(confirmation, working)) {
       MessageBox(WrongPassword, nullptr, ContinueButton);
+      WipeTypedText(confirmation);
+      RestartInputField(confirmation);
+      WipeTypedText(password);
+      RestartInputField(password);
       continue;
     }
     KeepDigestOnly(working, confirmation);

@@ -151,3 +151,31 @@ void EditInputField(InputFieldRecord& field, KeyCode& key) {
   field.cursor = uint8_t(cursor);
   field.first = uint8_t(first);
 }
+
+void RestartInputField(const std::string& text) {
+  WindowRecord* w = CurrentWindow;
+  if (w == nullptr || w->focus == nullptr) return;
+  ControlNode* node = w->focus;
+  do {
+    if (node->kind == InputFieldControl &&
+        static_cast<InputFieldRecord*>(node->control)->text == &text)
+      break;
+    node = node->next;
+  } while (node != w->focus);
+  if (node->kind != InputFieldControl ||
+      static_cast<InputFieldRecord*>(node->control)->text != &text)
+    return;
+  InputFieldRecord& field = *static_cast<InputFieldRecord*>(node->control);
+  field.cursor = 1;
+  field.first = 1;
+  ControlNode* old = w->focus;
+  w->focus = node;
+  if (old != node) {
+    // Drawn after the focus moved, so a default button shows that Enter is its own again.
+    if (old->kind == ButtonControl)
+      DrawButton(*static_cast<ButtonRecord*>(old->control), false);
+    else
+      DrawInputField(*static_cast<InputFieldRecord*>(old->control), false, false);
+  }
+  DrawInputField(field, true, false);
+}

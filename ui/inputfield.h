@@ -25,3 +25,6 @@ void AddInputField(int16_t x, int16_t y, std::string& text, uint8_t width, uint8
                    char maskChar);
 void DrawInputField(InputFieldRecord& field, bool focused, bool withFrame);
 void EditInputField(InputFieldRecord& field, KeyCode& key);
+// After the caller has emptied the field's text: the caret goes back to the start and the
+// field takes the focus of the current window, drawn empty.
+void RestartInputField(const std::string& text);

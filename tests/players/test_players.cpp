@@ -179,6 +179,42 @@ TEST_F(PlayersScreenTest, WrongPasswordThenBackThenEscKeepsThePreviousPlayer) {
   ExpectMessageShown(dir.File("wrong.png"), WrongPasswordBox);
 }
 
+// After a wrong password the field is empty and has the focus, wherever Enter was pressed:
+// the password window looks as it did when it opened, and the right password typed
+// straight away logs in.
+TEST_F(PlayersScreenTest, AWrongPasswordIsClearedAndTheFieldKeepsTheFocus) {
+  AddPlayer("Иван", "ключ", 77, 9);
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> toEnter;  // after typing the wrong password
+  };
+  const Case cases[] = {
+      {"Enter in the field", {KeyEnter}},
+      {"Enter on \"Вперед !\"", {KeyTab, KeyEnter}},
+      {"Enter on \"Вперед !\" by Shift+Tab twice", {KeyShiftTab, KeyShiftTab, KeyEnter}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessQueueKeys({KeyEnter});
+    HeadlessQueueShot(dir.File("fresh.png"), "fresh");
+    Keys keys;
+    keys << "замок";
+    keys.list.insert(keys.list.end(), c.toEnter.begin(), c.toEnter.end());
+    keys << KeyEnter;  // the message dismissed
+    HeadlessQueueKeys(keys.list);
+    HeadlessQueueShot(dir.File("cleared.png"), "cleared");
+    ASSERT_TRUE(Run(Keys() << "ключ" << KeyEnter));
+    EXPECT_EQ(CurrentPlayer.name.Str(), Utf8ToCp866("Иван"));
+    Screenshot fresh, cleared;
+    ASSERT_TRUE(ReadScreenshot(dir.File("fresh.png"), fresh));
+    ASSERT_TRUE(ReadScreenshot(dir.File("cleared.png"), cleared));
+    int differing = 0;
+    for (int y = 160; y < 320; ++y)
+      for (int x = 220; x < 440; ++x) differing += fresh.At(x, y) != cleared.At(x, y);
+    EXPECT_EQ(differing, 0) << "pixels of the password window unlike its first showing";
+  }
+}
+
 TEST_F(PlayersScreenTest, RegisteringAnExistingNameLogsThatPlayerInWithItsPassword) {
   AddPlayer("Иван", "ключ", 77, 9);
   // Focus on the new-player row: Shift+Tab from the first row wraps to the last control.
