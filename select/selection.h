@@ -60,7 +60,8 @@ bool FigureFitsList(const FigureRecord& record);
 bool LoadThumbnailStrip();
 void DrawStripCells(int firstColumn, int columnCount, int stripRow, int windowRow, int rowCount);
 
-// "решено N из M" for the current piece count, in its small display above the strip.
+// "Фигуры из n деталей" and "решено N из M" for the current piece count, in a small
+// display above the strip.
 void DrawSolvedCount();
 
 // ReadFigure with the retry question; false when the player gave up.

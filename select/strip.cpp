@@ -134,22 +134,29 @@ void DrawStripCells(int firstColumn, int columnCount, int stripRow, int windowRo
 }
 
 void DrawSolvedCount() {
-  constexpr int Left = 32, Top = 290;  // screen pixels, above the strip's left end
-  constexpr int Cells = 19;            // "решено 1024 из 1024"
+  // Two lines above the strip's left end: the piece count shown, then how many of its
+  // figures the player has solved.
+  constexpr int Left = 32, Top = 272;  // screen pixels
+  constexpr int Cells = 20;  // "Фигуры из 12 деталей", "решено 1024 из 1024"
+  constexpr int Height = 39;
   const int x = Left - SelectionOrigin, y = Top - SelectionOrigin;
   // A small sunken display like the information panel's: dark edge above and left.
   SetColor(1);
   Line(x, y, x + 8 * Cells + 7, y);
-  Line(x, y, x, y + 19);
+  Line(x, y, x, y + Height);
   SetColor(3);
-  Line(x, y + 19, x + 8 * Cells + 7, y + 19);
-  Line(x + 8 * Cells + 7, y, x + 8 * Cells + 7, y + 19);
+  Line(x, y + Height, x + 8 * Cells + 7, y + Height);
+  Line(x + 8 * Cells + 7, y, x + 8 * Cells + 7, y + Height);
   SetFillStyle(SolidFill, 0);
-  Bar(x + 1, y + 1, x + 8 * Cells + 6, y + 18);
-  std::string text;
-  text += "решено "_866;
-  text += NumberToText(SolvedInStrip(), 1, 0);
-  text += " из "_866;
-  text += NumberToText(Selection.figureCount, 1, 0);
-  DrawText(int16_t(x + 4), int16_t(y + 3), PadRight(text, Cells), Font8x14, 14, 0);
+  Bar(x + 1, y + 1, x + 8 * Cells + 6, y + Height - 1);
+  std::string pieces(std::string_view("Фигуры из "_866));
+  pieces += NumberToText(Selection.n, 1, 0);
+  pieces += " деталей"_866;
+  DrawText(int16_t(x + 4), int16_t(y + 3), PadRight(pieces, Cells), Font8x14, 14, 0);
+  std::string solved;
+  solved += "решено "_866;
+  solved += NumberToText(SolvedInStrip(), 1, 0);
+  solved += " из "_866;
+  solved += NumberToText(Selection.figureCount, 1, 0);
+  DrawText(int16_t(x + 4), int16_t(y + 21), PadRight(solved, Cells), Font8x14, 14, 0);
 }

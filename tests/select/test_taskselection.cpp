@@ -134,11 +134,12 @@ TEST_F(TaskSelectionTest, SolvedFiguresAreMarkedAndCounted) {
   for (int k : {0, 3, 8}) SetSolvedFlag(CurrentPlayer, 4, ListRecNo(4, uint16_t(k)));
   SetSolvedFlag(CurrentPlayer, 6, ListRecNo(6, 2));
   SetSolvedFlag(CurrentPlayer, 5, 0);  // no such figure: counts for nothing
-  ScreenArea firstCount, otherCount;
+  ScreenArea firstCount, otherCount, firstPieces, otherPieces;
   const auto countArea = [] { return CopyArea(36, 293, 36 + 8 * 19 - 1, 293 + 13); };
-  CaptureBands([&, countArea](size_t i) {
-    if (i == 0) firstCount = countArea();
-    if (frames[i].n == 6) otherCount = countArea();
+  const auto piecesArea = [] { return CopyArea(36, 275, 36 + 8 * 20 - 1, 275 + 13); };
+  CaptureBands([&, countArea, piecesArea](size_t i) {
+    if (i == 0) firstCount = countArea(), firstPieces = piecesArea();
+    if (frames[i].n == 6) otherCount = countArea(), otherPieces = piecesArea();
     return frames[i].n == 4;
   });
   EXPECT_FALSE(RunSelection(Join({Repeat(KeyRight, 8),
@@ -155,6 +156,14 @@ TEST_F(TaskSelectionTest, SolvedFiguresAreMarkedAndCounted) {
   };
   EXPECT_TRUE(firstCount == expected("решено 3 из 9"));
   EXPECT_TRUE(otherCount == expected("решено 1 из 3"));
+  // Above it, the piece count the strip shows.
+  const auto expectedPieces = [piecesArea](const char* utf8) {
+    std::fill(VideoMemory(), VideoMemory() + ScreenWidth * ScreenHeight, 0);
+    DrawText(36, 275, PadRight(Utf8ToCp866(utf8), 20), Font8x14, 14, 0);
+    return piecesArea();
+  };
+  EXPECT_TRUE(firstPieces == expectedPieces("Фигуры из 4 деталей"));
+  EXPECT_TRUE(otherPieces == expectedPieces("Фигуры из 6 деталей"));
 
   // The tick's cells in the first six figures at the start: green exactly where solved.
   OpenScreen(4);
