@@ -32,8 +32,29 @@ bool ReadCandidate(uint8_t n, uint16_t k, FigureRecord& candidate) {
   return WithRetry(FigureFileName(n), [&] { ReadFigure(n, k, candidate); });
 }
 
-void StoreFigure() {
+// Puts the composition back as it was before StoreFigure centred it: the same places, the
+// current piece floating again.
+struct Places {
+  uint8_t x[PieceCount], y[PieceCount];
+};
+
+void RestoreComposition(const Places& before) {
+  ForEachPieceInUse([](uint8_t p) { DrawPiece(PieceId(p), Lift); });
+  for (int p = 0; p < PieceCount; ++p) {
+    if (!Pieces[p].inUse) continue;
+    Pieces[p].x = before.x[p];
+    Pieces[p].y = before.y[p];
+    if (p != CurrentPiece) DrawPiece(PieceId(p), PutDown);
+  }
+  DrawPiece(CurrentPiece, Float);
+}
+
+// True when the game screen ends; false when the player goes back to the board (a
+// duplicate refused: the composition is still his to change).
+bool StoreFigure() {
   const uint8_t n = PiecesOnBoard;
+  Places before{};
+  for (int p = 0; p < PieceCount; ++p) before.x[p] = Pieces[p].x, before.y[p] = Pieces[p].y;
   TogglePieceCells(CurrentPiece);
   ForEachPieceInUse([](uint8_t p) { DrawPiece(p, Lift); });
   CentreFigure();
@@ -43,11 +64,12 @@ void StoreFigure() {
 
   uint16_t position = 0;
   const DuplicateSearch search = FindStoredDuplicate(n, rating, position, ReadCandidate);
-  if (search == DuplicateSearch::ReadFailed) return;
+  if (search == DuplicateSearch::ReadFailed) return true;
   if (search == DuplicateSearch::Found) {
     MessageBox("\r\x03К сожалению, в базе данных\r\x03уже есть фигура равная этой\r\r"_866, nullptr,
                "\r Продолжить \r\r"_866);
-    return;
+    RestoreComposition(before);
+    return false;
   }
 
   CurrentFigure = RecordFromBoard(CurrentPlayer.name.Str());
@@ -57,12 +79,13 @@ void StoreFigure() {
     text += NumberToText(n, 1, 0);
     text += " деталей: эту сохранить нельзя.\r\r"_866;
     MessageBox(text, nullptr, "\r\x03 Отмена \r\r"_866);
-    return;
+    return true;
   }
-  if (!WithRetry(FigureFileName(n), [] { AppendFigure(CurrentFigure); })) return;
+  if (!WithRetry(FigureFileName(n), [] { AppendFigure(CurrentFigure); })) return true;
 
   SetSolvedFlag(CurrentPlayer, n, uint16_t(ListCount(n) - 1));
   WithRetry(PlayersFileName, [] { SavePlayer(CurrentPlayer); });
+  return true;
 }
 
 }  // namespace
@@ -86,7 +109,7 @@ bool LeaveCompose() {
                  nullptr, "\r Продолжить \r\r"_866);
       return false;  // back to the board, where the piece can be moved off
     }
-    StoreFigure();
+    return StoreFigure();
   }
   return true;
 }

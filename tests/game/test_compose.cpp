@@ -21,6 +21,9 @@ namespace {
 
 const Keys Take = {KeyInsert, KeyEnter};
 const Keys LeaveAndStore = {KeyEsc, KeyEnter, KeyEnter};
+// After a refused duplicate the game is back on the board: the message closed, then left
+// without storing.
+const Keys CloseAndLeave = {KeyEnter, KeyEsc, KeyEnter, KeyTab, KeyEnter};
 
 // I upright at (3, 2) and L lying at (4, 2) with its foot under its left end: a 5 x 5
 // corner off the centre.
@@ -67,7 +70,7 @@ class ComposeTest : public GameTest {
   // Composes with the keys, leaves and asks to store; the message that follows is
   // photographed into `shot`, then `answers` are typed (Enter closes the message).
   void ComposeAndStoreRefused(const Keys& keys, const std::string& shot,
-                              const Keys& answers = {KeyEnter}) {
+                              const Keys& answers = CloseAndLeave) {
     HeadlessQueueKeys(keys + LeaveAndStore);
     HeadlessQueueShot(shot, "test");
     HeadlessQueueKeys(answers);
@@ -154,6 +157,43 @@ TEST_F(ComposeTest, TheSameFigureTurnedMirroredOrShiftedIsRefused) {
   EXPECT_EQ(File("PIC02.KDB")[32 + 250 + 98], 28);
 }
 
+// A refused duplicate is no reason to lose the composition: the board, the piece list and
+// the floating piece are as they were before Esc, off the centre as they were laid, and the
+// next store of a changed figure goes through.
+TEST_F(ComposeTest, ARefusedDuplicateLeavesTheCompositionOnTheBoard) {
+  ComposeAndStore(Corner);
+  // The corner again, shifted: the L floats at (6, 5) over the I's foot row.
+  const Keys shifted = Take + Keys{KeyHome} + Repeat(KeyRight, 5) + Repeat(KeyDown, 5) + Take +
+                       Keys{KeyEnd, KeyHome, KeyHome} + Repeat(KeyRight, 6) + Repeat(KeyDown, 5);
+  std::vector<uint8_t> before, after;
+  std::vector<PieceState> piecesBefore;
+  HeadlessQueueKeys(shifted);
+  HeadlessQueueCall([&] {
+    before = ScreenBlock(0, 0, 639, 479);
+    piecesBefore.assign(Pieces, Pieces + 12);
+  });
+  HeadlessQueueKeys(LeaveAndStore + Keys{KeyEnter});
+  HeadlessQueueCall([&] {
+    after = ScreenBlock(0, 0, 639, 479);
+    EXPECT_EQ(CurrentPiece, 1);
+    EXPECT_EQ(PiecesInUse(), (std::vector<int>{0, 1}));
+    for (int p = 0; p < 12; ++p) {
+      EXPECT_EQ(Pieces[p].x, piecesBefore[size_t(p)].x) << p;
+      EXPECT_EQ(Pieces[p].y, piecesBefore[size_t(p)].y) << p;
+    }
+    ExpectConsistentBoard();
+  });
+  // Changed (the floating L moved on) it is a new figure and is stored.
+  HeadlessQueueKeys(Repeat(KeyRight, 2) + LeaveAndStore);
+  GameScreen(Compose);
+  EXPECT_EQ(HeadlessQueuedItems(), 0u);
+  HeadlessClearKeys();
+  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(after.empty());
+  EXPECT_TRUE(before == after) << "the screen differs from the one before Esc";
+  EXPECT_EQ(ListCount(2), 2);
+}
+
 // Start-up takes the index on trust; an index whose IQ for the stored corner is wrong
 // must not let the corner in a second time.
 TEST_F(ComposeTest, AWrongIqInTheIndexHidesNoDuplicate) {
@@ -225,7 +265,8 @@ TEST_F(ComposeTest, DuplicateSearchWithAFailedRead) {
     const char* name;
     Keys answers;  // to the retry question, then to a message if one comes
     size_t left;   // a message not shown leaves its key unread
-  } cases[] = {{"given up", {KeyEsc, KeyEnter}, 1}, {"retried", {KeyEnter, KeyEnter}, 0}};
+  } cases[] = {{"given up", {KeyEsc, KeyEnter}, 1},
+               {"retried: the duplicate refused, then left", Keys{KeyEnter} + CloseAndLeave, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetFileFaults();

@@ -339,9 +339,18 @@ TEST_F(ScenarioTest, ADuplicateIsRefused) {
                         Repeat(KeyRight, 8) + Repeat(KeyDown, 9);
   Run("key Tab\nkey Enter\n" + KeyLines(corner) + KeyLines({KeyEsc, KeyEnter, KeyEnter}) +
       "key Tab\nkey Enter\n" + KeyLines(mirrored) + KeyLines({KeyEsc, KeyEnter, KeyEnter}) +
-      "shot duplicate.png\nkey Enter\nkey Esc\n");
+      "shot duplicate.png\nkey Enter\nshot duplicate-back.png\n" +
+      KeyLines({KeyEsc, KeyEnter, KeyTab, KeyEnter}) + "key Esc\n");
   const Screenshot s = Shot("duplicate.png");
   EXPECT_EQ(s.At(320, 200), Grey);
+  // Back on the board with the two pieces where they were laid, not centred (that would
+  // be columns 7..11, rows 7..11): the I upright in column 12 from row 9 to 13, the L
+  // floating from (8, 9).
+  const Screenshot back = Shot("duplicate-back.png");
+  for (int row = 9; row <= 13; ++row) EXPECT_NE(CellPixels(back, 12, row, Black), 19 * 19) << row;
+  EXPECT_NE(CellPixels(back, 8, 9, Black), 19 * 19);
+  EXPECT_EQ(CellPixels(back, 7, 9, Black), 19 * 19);
+  EXPECT_EQ(CellPixels(back, 12, 8, Black), 19 * 19);
   EXPECT_EQ(File("PIC02.KDB").size(), 282u);
   // The author's own figure counts as solved by them.
   EXPECT_EQ(File("PLAYERS.KDB")[220 + 30 - 19], 0x80);
