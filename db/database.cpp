@@ -6,6 +6,7 @@
 #include "db/blocks.h"
 #include "db/common.h"
 #include "db/figures.h"
+#include "db/journal.h"
 #include "db/players.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
@@ -192,10 +193,9 @@ void OpenDatabase() {
     return;
   }
 
-  // What a crash left half made is of no use: the files it was to replace still hold.
-  RemoveTemporaryNames(DatabaseDir + PlayersFileName);
-  RemoveTemporaryNames(DatabaseDir + IndexFileName);
-  for (int n = 2; n <= 12; ++n) RemoveTemporaryNames(DatabaseDir + FigureFileName(uint8_t(n)));
+  // A save a crash interrupted is completed or thrown away whole, and what a crash left
+  // half made under a temporary name goes: the files it was to replace still hold.
+  RecoverInterruptedWrites();
 
   std::memset(PlayerTable, 0, sizeof PlayerTable);
   std::string players = DatabaseDir + PlayersFileName;
@@ -204,6 +204,8 @@ void OpenDatabase() {
   else
     CreatePlayers(players);
   if (DbError != 0) return;
+  // Made before anything else can fill the disk: saves need no room after it.
+  MakeJournal();
 
   int sum = 0;
   for (int n = 2; n <= 12; ++n) {

@@ -5,6 +5,7 @@
 
 #include "db/blocks.h"
 #include "db/common.h"
+#include "db/journal.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 
@@ -39,23 +40,17 @@ constexpr FigureRecord MakeDefaultFigure() {
 
 std::string FigurePath(uint8_t n) { return DatabaseDir + FigureFileName(n); }
 
-// Reads (into readInto) or rewrites (from writeFrom) the record at position k in place.
-void TransferFigure(uint8_t n, uint16_t k, void* readInto, const void* writeFrom) {
+void ReadRecord(uint8_t n, uint16_t k, FigureRecord& record) {
   DbError = 0;
   FileHandle file;
-  if (!(writeFrom ? FileOpen(file, FigurePath(n)) : FileOpenReadOnly(file, FigurePath(n)))) {
+  if (!FileOpenReadOnly(file, FigurePath(n))) {
     DbError = DbOpenFailed;
     return;
   }
-  if (!FileSeek(file, RecordOffset(ListRecNo(n, k)))) {
+  if (!FileSeek(file, RecordOffset(ListRecNo(n, k))))
     DbError = DbSeekFailed;
-  } else if (writeFrom) {
-    // Stored means on the disk: the rewrite is synced before it counts as done.
-    if (int kind = WriteBlockDurably(file, writeFrom, RecordSize); kind != 0)
-      DbError = DbCode(DbDataFiles, kind);
-  } else if (!ReadBlock(file, readInto, RecordSize)) {
+  else if (!ReadBlock(file, &record, RecordSize))
     DbError = DbReadFailed;
-  }
   FileClose(file);
 }
 
@@ -205,12 +200,12 @@ uint16_t ListCount(uint8_t n) {
 
 uint16_t ListRecNo(uint8_t n, uint16_t k) { return FigureLists[n].entries[k].recordNo; }
 
-void ReadFigure(uint8_t n, uint16_t k, FigureRecord& record) {
-  TransferFigure(n, k, &record, nullptr);
-}
+void ReadFigure(uint8_t n, uint16_t k, FigureRecord& record) { ReadRecord(n, k, record); }
 
 void WriteFigure(uint8_t n, uint16_t k, const FigureRecord& record) {
-  TransferFigure(n, k, nullptr, &record);
+  // In place through the slot journal: whole after any crash, synced when it returns.
+  const SlotWrite write{n, RecordOffset(ListRecNo(n, k)), &record, uint16_t(RecordSize)};
+  DbError = WriteSlotsTogether(&write, 1);
 }
 
 void AppendFigure(const FigureRecord& record) {

@@ -6,6 +6,8 @@
 
 #include "db/blocks.h"
 #include "db/common.h"
+#include "db/figures.h"
+#include "db/journal.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -154,50 +156,46 @@ void SelectPlayer(std::string_view name, PlayerRecord& record) {
   record.lastSeen = StampNow();
 }
 
-void SavePlayer(PlayerRecord& record) {
+namespace {
+
+// The typed text never reaches the file: it becomes the digest first. False when the
+// digest cannot be computed.
+bool StoredFormOnly(PlayerRecord& record) {
+  if (!IsPlainForm(record.password)) return true;
+  uint8_t stored[11];
+  std::string_view typed(reinterpret_cast<const char*>(record.password + 1), record.password[0]);
+  if (!StoredPassword(typed, record.name, stored)) return false;
+  std::memcpy(record.password, stored, sizeof stored);
+  sodium_memzero(stored, sizeof stored);
+  return true;
+}
+
+}  // namespace
+
+void SavePlayerAndFigure(PlayerRecord* player, uint8_t n, uint16_t k, const FigureRecord* figure) {
   DbError = 0;
-  // The typed text never reaches the file: it becomes the digest first.
-  if (IsPlainForm(record.password)) {
-    uint8_t stored[11];
-    std::string_view typed(reinterpret_cast<const char*>(record.password + 1), record.password[0]);
-    if (!StoredPassword(typed, record.name, stored)) {
+  SlotWrite writes[3];
+  int count = 0;
+  if (player) {
+    if (!StoredFormOnly(*player)) {
       DbError = DbWriteFailed;
       return;
     }
-    std::memcpy(record.password, stored, sizeof stored);
-    sodium_memzero(stored, sizeof stored);
+    int slot = FindSlot(player->name);
+    if (slot < 0) slot = OldestSlot();
+    std::memcpy(&PlayerTable[slot], player, EntrySize);
+    // Entry and tail in place, through the journal: a crash between the two can never
+    // leave a slot nobody can log into, and the save needs no room on the disk.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(player);
+    writes[count++] =
+        SlotWrite{JournalPlayersFile, 30 + EntrySize * uint32_t(slot), bytes, uint16_t(EntrySize)};
+    writes[count++] = SlotWrite{JournalPlayersFile, 220 + TailSize * uint32_t(slot),
+                                bytes + EntrySize, uint16_t(TailSize)};
   }
-  int slot = FindSlot(record.name);
-  if (slot < 0) slot = OldestSlot();
-  std::memcpy(&PlayerTable[slot], &record, EntrySize);
-
-  // The file is made whole again under a temporary name and renamed into place, so a
-  // crash between the entry and the tail can never leave a slot nobody can log into.
-  const std::string path = DatabaseDir + PlayersFileName;
-  static uint8_t image[PlayersFileSize];
-  FileHandle file;
-  if (!FileOpenReadOnly(file, path)) {
-    DbError = DbOpenFailed;
-    return;
-  }
-  bool read = ReadBlock(file, image, PlayersFileSize);
-  FileClose(file);
-  if (!read) {
-    DbError = DbReadFailed;
-    return;
-  }
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-  std::memcpy(image + 30 + EntrySize * uint32_t(slot), bytes, EntrySize);
-  std::memcpy(image + 220 + TailSize * uint32_t(slot), bytes + EntrySize, TailSize);
-  WholeFile out;
-  if (!BeginWholeFile(out, path)) {
-    DbError = DbCode(DbDataFiles, FaultKind(DbCreateFault));
-  } else if (WriteBlock(out.file, image, PlayersFileSize) != 0) {
-    DbError = FileOutOfSpace() ? DbDiskFull : DbWriteFailed;
-    AbandonWholeFile(out);
-  } else {
-    int kind = FinishWholeFile(out);
-    if (kind != 0) DbError = DbCode(DbDataFiles, kind);
-  }
-  sodium_memzero(image, sizeof image);  // it held every player's password field
+  if (figure)
+    writes[count++] = SlotWrite{n, 32 + uint32_t(sizeof(FigureRecord)) * ListRecNo(n, k), figure,
+                                uint16_t(sizeof(FigureRecord))};
+  DbError = WriteSlotsTogether(writes, count);
 }
+
+void SavePlayer(PlayerRecord& record) { SavePlayerAndFigure(&record, 0, 0, nullptr); }

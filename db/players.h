@@ -13,6 +13,11 @@ extern PlayerRecord CurrentPlayer;
 void SelectPlayer(std::string_view name, PlayerRecord& record);
 // Also turns a typed password in the record into its stored form.
 void SavePlayer(PlayerRecord& record);
+// One save of the player (when given) and of the figure at position k of the list of n
+// (when given): after a crash the files hold both or neither, as a first solve needs
+// (its solved flag, IQ and best result together). SavePlayer and WriteFigure are this
+// call with one part. DbError as theirs.
+void SavePlayerAndFigure(PlayerRecord* player, uint8_t n, uint16_t k, const FigureRecord* figure);
 // Never true for an empty typed text, whatever the record holds.
 bool PasswordMatches(std::string_view typed, const PlayerRecord& record);
 // After a login with typed: a password field in the plain form of older files becomes

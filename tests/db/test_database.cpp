@@ -173,7 +173,8 @@ TEST_F(OpenDatabaseTest, FailedCreationLeavesNoHalfFile) {
     const char* gone;     // the file that must not remain
     const char* present;  // a file made before the failure, or nullptr
   };
-  // Writes: players header, table, ten tails (1..12); then the figure head and record.
+  // Writes: players header, table, ten tails (1..12); the journal (13); then the figure
+  // head and record.
   const Case cases[] = {
       {"players create", FileCall::Create, 1, FileFault::Fail, -2, "PLAYERS.KDB", nullptr},
       {"players create, disk full", FileCall::Create, 1, FileFault::NoSpace, -6, "PLAYERS.KDB",
@@ -186,15 +187,15 @@ TEST_F(OpenDatabaseTest, FailedCreationLeavesNoHalfFile) {
       {"players table short", FileCall::Write, 2, FileFault::Short, -6, "PLAYERS.KDB", nullptr},
       {"players first tail", FileCall::Write, 3, FileFault::Fail, -5, "PLAYERS.KDB", nullptr},
       {"players last tail", FileCall::Write, 12, FileFault::Short, -6, "PLAYERS.KDB", nullptr},
-      {"default create", FileCall::Create, 2, FileFault::Fail, -102, "PIC12.KDB", "PLAYERS.KDB"},
-      {"default create, disk full", FileCall::Create, 2, FileFault::NoSpace, -106, "PIC12.KDB",
+      {"default create", FileCall::Create, 3, FileFault::Fail, -102, "PIC12.KDB", "PLAYERS.KDB"},
+      {"default create, disk full", FileCall::Create, 3, FileFault::NoSpace, -106, "PIC12.KDB",
        "PLAYERS.KDB"},
-      {"default head", FileCall::Write, 13, FileFault::Fail, -105, "PIC12.KDB", "PLAYERS.KDB"},
-      {"default record", FileCall::Write, 14, FileFault::Short, -106, "PIC12.KDB", "PLAYERS.KDB"},
-      {"index create", FileCall::Create, 3, FileFault::Fail, -202, "PICINDEX.KDB", "PIC12.KDB"},
-      {"index header", FileCall::Write, 15, FileFault::Short, -206, "PICINDEX.KDB", "PIC12.KDB"},
-      {"index state", FileCall::Write, 16, FileFault::Fail, -205, "PICINDEX.KDB", "PIC12.KDB"},
-      {"index last block", FileCall::Write, 37, FileFault::Short, -206, "PICINDEX.KDB",
+      {"default head", FileCall::Write, 14, FileFault::Fail, -105, "PIC12.KDB", "PLAYERS.KDB"},
+      {"default record", FileCall::Write, 15, FileFault::Short, -106, "PIC12.KDB", "PLAYERS.KDB"},
+      {"index create", FileCall::Create, 4, FileFault::Fail, -202, "PICINDEX.KDB", "PIC12.KDB"},
+      {"index header", FileCall::Write, 16, FileFault::Short, -206, "PICINDEX.KDB", "PIC12.KDB"},
+      {"index state", FileCall::Write, 17, FileFault::Fail, -205, "PICINDEX.KDB", "PIC12.KDB"},
+      {"index last block", FileCall::Write, 38, FileFault::Short, -206, "PICINDEX.KDB",
        "PIC12.KDB"},
       {"index figure open", FileCall::Open, 1, FileFault::Fail, -201, "PICINDEX.KDB", "PIC12.KDB"},
       {"index figure seek", FileCall::Seek, 1, FileFault::Fail, -203, "PICINDEX.KDB", "PIC12.KDB"},
@@ -297,7 +298,7 @@ TEST_F(OpenDatabaseTest, OpenFailureOfAFigureFile) {
   Open();  // players file, default figure and index
   WriteBytes(FigurePath(3), FigureFileBytes({MakeFigure(3, 50, 1)}));
   ResetFileFaults();
-  InjectFileFault(FileCall::Open, 2, FileFault::Fail);  // after the players file: PIC03
+  InjectFileFault(FileCall::Open, 3, FileFault::Fail);  // after the journal and players: PIC03
   OpenDatabase();
   EXPECT_EQ(DbError, 0);
   EXPECT_EQ(FigureLists[3].state, -1);
@@ -376,8 +377,8 @@ TEST_F(IndexCheckTest, SoundIndexIsTakenAsItIsAndReadsNoRecord) {
   EXPECT_EQ(int(FigureLists[3].entries[500].iq), 0x77);
   EXPECT_EQ(FileCallCount(FileCall::Create), 0);
   // Players: header and table. Figure files: their 32-byte heads (3, 6, 9, 12).
-  // Index: header, then eleven counts and blocks. No figure record.
-  EXPECT_EQ(FileCallCount(FileCall::Read), 2 + 4 + 1 + 22);
+  // Index: header, then eleven counts and blocks. No figure record. The journal: one.
+  EXPECT_EQ(FileCallCount(FileCall::Read), 1 + 2 + 4 + 1 + 22);
   EXPECT_EQ(FileCallCount(FileCall::Write), 0);
 }
 
@@ -413,9 +414,9 @@ TEST_F(IndexCheckTest, DamagedIndexIsRebuiltSilently) {
 
 TEST_F(IndexCheckTest, UnreadableIndexIsRebuilt) {
   const std::pair<FileCall, int> faults[] = {
-      {FileCall::Open, 6},   // players, four figure files, then the index
-      {FileCall::Read, 7},   // index header (after the players file and four heads)
-      {FileCall::Read, 20},  // a count or block in the middle
+      {FileCall::Open, 7},   // journal, players, four figure files, then the index
+      {FileCall::Read, 8},   // index header (after the journal, players and four heads)
+      {FileCall::Read, 21},  // a count or block in the middle
   };
   for (auto [call, nth] : faults) {
     WriteBytes(Path("PICINDEX.KDB"), sound);

@@ -227,18 +227,21 @@ TEST_F(PlayersTest, SaveFaults) {
     int nth;
     FileFault fault;
     int16_t code;
+    bool held;  // the next start-up finds the new record: the journal held the save
   };
-  // Steps: open and read the file, create the temporary file, write it, sync it, rename
-  // it into place. Whichever fails, the file on the disk is the former one, whole.
+  // Steps: open the players file and the journal, write the slots into the journal and
+  // sync it; then write the entry and the tail in place and sync the file. A failure
+  // before the journal holds the save leaves the former file; one after it leaves a save
+  // the next start-up completes. Either way the file is never a mix of the two.
   const Case cases[] = {
-      {"open", FileCall::Open, 1, FileFault::Fail, -1},
-      {"read", FileCall::Read, 1, FileFault::Fail, -4},
-      {"short read", FileCall::Read, 1, FileFault::Short, -4},
-      {"create", FileCall::Create, 1, FileFault::Fail, -2},
-      {"write", FileCall::Write, 1, FileFault::Fail, -5},
-      {"short write", FileCall::Write, 1, FileFault::Short, -5},
-      {"sync", FileCall::Sync, 1, FileFault::Fail, -5},
-      {"rename", FileCall::Rename, 1, FileFault::Fail, -2},
+      {"open", FileCall::Open, 1, FileFault::Fail, -1, false},
+      {"journal write", FileCall::Write, 1, FileFault::Fail, -5, false},
+      {"journal short write", FileCall::Write, 1, FileFault::Short, -5, false},
+      {"journal write, disk full", FileCall::Write, 1, FileFault::NoSpace, -6, false},
+      {"journal sync", FileCall::Sync, 1, FileFault::Fail, -5, false},
+      {"entry write", FileCall::Write, 2, FileFault::Fail, -5, true},
+      {"tail short write", FileCall::Write, 3, FileFault::Short, -5, true},
+      {"file sync", FileCall::Sync, 2, FileFault::Fail, -5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,8 +254,18 @@ TEST_F(PlayersTest, SaveFaults) {
     EXPECT_EQ(DbError, c.code);
     // The table takes the entry before the file is touched.
     EXPECT_EQ(Of(&PlayerTable[0], 19), Of(&record, 19));
-    EXPECT_EQ(ReadBytes(Path("PLAYERS.KDB")), file);
-    EXPECT_FALSE(std::filesystem::exists(Path("PLAYERS.KDB.tmp")));
+    if (!c.held) {
+      EXPECT_EQ(ReadBytes(Path("PLAYERS.KDB")), file);
+    }
+    Open();
+    ASSERT_EQ(DbError, 0);
+    const Bytes now = ReadBytes(Path("PLAYERS.KDB"));
+    if (c.held) {
+      EXPECT_EQ(Entry(0), Of(&record, 19));
+      EXPECT_EQ(Bytes(now.begin() + 220, now.begin() + 220 + 1419), Of(&record.password, 1419));
+    } else {
+      EXPECT_EQ(now, file);
+    }
     // Asked again, the same save goes through.
     SavePlayer(record);
     EXPECT_EQ(DbError, 0);

@@ -48,7 +48,7 @@ TEST(PlayFolder, AFolderWithADatabaseIsLeftAlone) {
   // The game's own start-up in an empty folder: the built-in figure only.
   RunScenario(dir.path, "");
   const auto before = Files(dir.path);
-  ASSERT_EQ(before.size(), 3u);
+  ASSERT_EQ(before.size(), 4u);  // players, the built-in figure, index, journal
   ASSERT_EQ(Prepare(dir.path).status, 0);
   EXPECT_TRUE(Files(dir.path) == before);
 }
