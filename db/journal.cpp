@@ -15,6 +15,8 @@ constexpr uint32_t WriteHead = 7;  // file, offset, length
 
 std::string JournalPath() { return DatabaseDir + JournalFileName; }
 
+uint8_t failedTarget = JournalPlayersFile;  // of the last failed WriteSlotsTogether
+
 std::string TargetPath(uint8_t file) {
   return DatabaseDir +
          (file == JournalPlayersFile ? std::string(PlayersFileName) : FigureFileName(file));
@@ -99,6 +101,7 @@ struct Targets {
 };
 
 int16_t OpenTarget(Targets& targets, uint8_t file, uint32_t end) {
+  failedTarget = file;
   FileHandle& h = targets.handles[file];
   if (h.fd >= 0) return 0;
   if (!FileOpen(h, TargetPath(file))) return DbOpenFailed;
@@ -111,6 +114,7 @@ int16_t OpenTarget(Targets& targets, uint8_t file, uint32_t end) {
 
 int16_t ApplyWrite(Targets& targets, uint8_t file, uint32_t offset, const void* data,
                    uint16_t length) {
+  failedTarget = file;
   FileHandle& h = targets.handles[file];
   if (!FileSeek(h, offset)) return DbSeekFailed;
   int kind = WriteBlock(h, data, length);
@@ -119,12 +123,20 @@ int16_t ApplyWrite(Targets& targets, uint8_t file, uint32_t offset, const void* 
 }
 
 int16_t SyncTargets(Targets& targets) {
-  for (FileHandle& h : targets.handles)
+  for (uint8_t file = 0; file < 13; ++file) {
+    failedTarget = file;
+    FileHandle& h = targets.handles[file];
     if (h.fd >= 0 && !FileSync(h)) return FileOutOfSpace() ? DbDiskFull : DbWriteFailed;
+  }
   return 0;
 }
 
 }  // namespace
+
+std::string FailedSlotFileName() {
+  return failedTarget == JournalPlayersFile ? std::string(PlayersFileName)
+                                            : FigureFileName(failedTarget);
+}
 
 bool MakeJournal() {
   const std::string path = JournalPath();
@@ -181,6 +193,7 @@ int16_t WriteSlotsTogether(const SlotWrite* writes, int count) {
       code = DbCode(DbDataFiles, kind);
     }
     if (code != 0) {
+      failedTarget = writes[0].file;
       // Never to be replayed: the slots were not written, and the caller is told so.
       MarkDone(journal);
       FileClose(journal);

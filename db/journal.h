@@ -38,6 +38,9 @@ struct SlotWrite {
 // cannot be opened for writing, -3, -5, -6). When the journal itself cannot be had (a
 // folder without room for it, say) the slots are written and synced one by one.
 int16_t WriteSlotsTogether(const SlotWrite* writes, int count);
+// The name of the file whose slot the last failed WriteSlotsTogether could not write
+// (the players file when it was the journal), for the retry question.
+std::string FailedSlotFileName();
 
 // Start-up, and whoever takes the folder after a copy that may have been killed (under
 // the folder's lock): completes a save that its journal holds, throws away one cut short

@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "db/journal.h"
 #include "db/players.h"
 #include "game/clock.h"
 #include "game/gameflow.h"
@@ -83,13 +84,13 @@ uint16_t SolveRating(uint16_t figureIq, uint16_t seconds) {
   return uint16_t(std::lround(std::fabs(figureIq * (1.0 - seconds / 3600.0))));
 }
 
+// The solved flag and the raised rating, in memory; they are saved with the best result.
 void RecordFirstSolve(uint8_t n, uint16_t recordNo, uint16_t seconds) {
   SetSolvedFlag(CurrentPlayer, n, recordNo);
   const uint16_t f = CurrentFigure.iq;
   const uint16_t j = SolveRating(f, seconds);
   const uint16_t r = CurrentPlayer.iq;
   if (j > r) CurrentPlayer.iq = uint16_t(r + uint16_t(uint16_t(j - r) * f) / j);
-  WithRetry(PlayersFileName, [] { SavePlayer(CurrentPlayer); });
 }
 
 // A new time enters the ten best when it beats the tenth; equal times stay behind.
@@ -145,12 +146,19 @@ void RunSuccessSequence() {
   // A table entry of 0 seconds is an empty one: a solve typed ahead in no time counts 1 s.
   const uint16_t t = std::max<uint16_t>(ElapsedSeconds, 1);
   const uint16_t recordNo = ListRecNo(n, CurrentListPos);
-  if (!SolvedFlag(CurrentPlayer, n, recordNo)) RecordFirstSolve(n, recordNo, t);
-
-  if (EnterBestResult(CurrentFigure.results, CurrentPlayer.name, t)) {
-    WithRetry(FigureFileName(PiecesOnBoard),
-              [n] { WriteFigure(n, CurrentListPos, CurrentFigure); });
-  }
+  const bool first = !SolvedFlag(CurrentPlayer, n, recordNo);
+  if (first) RecordFirstSolve(n, recordNo, t);
+  const bool better = EnterBestResult(CurrentFigure.results, CurrentPlayer.name, t);
+  if (!first && !better) return;
+  // One save: after a crash at any point the files hold the flag, the rating and the
+  // time together, or none of them.
+  WithRetry(
+      [&] {
+        SavePlayerAndFigure(first ? &CurrentPlayer : nullptr, n, CurrentListPos,
+                            better ? &CurrentFigure : nullptr);
+        return DbError == 0;
+      },
+      [] { return DbErrorText(FailedSlotFileName(), DbError); });
 }
 
 bool GiveUp() {

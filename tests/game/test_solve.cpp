@@ -420,14 +420,17 @@ TEST_F(SolveTest, RetryQuestionText) {
 }
 
 // A failed write asks; "Повтор" runs it again, "Отмена" goes on without it.
+// A first solve is one save: given up, neither the player's flag and rating nor the
+// best result reach the files; retried, all of them do.
 TEST_F(SolveTest, FailedWritesAreRetriedOrGivenUp) {
   struct Case {
     const char* name;
     KeyCode answer;  // to the question about the players file
     bool playerSaved;
-  } cases[] = {{"retry", KeyEnter, true}, {"cancel", KeyEsc, false}};
+  } cases[] = {{"cancel", KeyEsc, false}, {"retry", KeyEnter, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> figures = File("PIC12.KDB");
     LoadDefaultFigure();
     CurrentPlayer = PlayerRecord{};
     SelectPlayer(Me, CurrentPlayer);
@@ -444,11 +447,12 @@ TEST_F(SolveTest, FailedWritesAreRetriedOrGivenUp) {
     HeadlessClearKeys();
     if (c.playerSaved) {
       EXPECT_TRUE(FileFlag(File("PLAYERS.KDB"), 12, 0));
+      EXPECT_EQ(FileResults(File("PIC12.KDB")).front().name, Me);
     } else {
       EXPECT_EQ(File("PLAYERS.KDB"), players);
+      EXPECT_EQ(File("PIC12.KDB"), figures);
     }
     EXPECT_TRUE(SolvedFlag(CurrentPlayer, 12, 0));
-    EXPECT_EQ(FileResults(File("PIC12.KDB")).front().name, Me);
   }
 }
 

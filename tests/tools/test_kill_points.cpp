@@ -1,0 +1,144 @@
+// Saves killed at every file call they make: after each kill the next start-up finds the
+// state before the save or the state after it, whole, and check finds nothing wrong.
+// The kills are the file layer's own (a Kill fault ends the process as the n-th call of a
+// kind begins, KillAfter as it ends), in a child process, so every step is hit exactly.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "db/database.h"
+#include "db/figures.h"
+#include "db/journal.h"
+#include "db/players.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+#include "tests/support/files.h"
+#include "tests/tools/tool_support.h"
+
+namespace {
+
+// Runs step in a child process with the fault set; true when the fault ended it, false
+// when the step went through without reaching that call.
+bool KilledIn(FileCall call, int nth, FileFault fault, void (*step)()) {
+  std::cout.flush();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ResetFileFaults();
+    InjectFileFault(call, nth, fault);
+    step();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  return WIFEXITED(status) && WEXITSTATUS(status) == KilledByFault;
+}
+
+const char* CallName(FileCall call) {
+  switch (call) {
+    case FileCall::Open:
+      return "open";
+    case FileCall::Create:
+      return "create";
+    case FileCall::Seek:
+      return "seek";
+    case FileCall::Read:
+      return "read";
+    case FileCall::Write:
+      return "write";
+    case FileCall::Length:
+      return "length";
+    case FileCall::Truncate:
+      return "truncate";
+    case FileCall::Delete:
+      return "delete";
+    case FileCall::Sync:
+      return "sync";
+    case FileCall::Rename:
+      return "rename";
+    default:
+      return "?";
+  }
+}
+
+constexpr FileCall StepCalls[] = {FileCall::Open,   FileCall::Create, FileCall::Seek,
+                                  FileCall::Write,  FileCall::Length, FileCall::Truncate,
+                                  FileCall::Delete, FileCall::Sync,   FileCall::Rename};
+
+// Every call of every kind the step makes, killed before and after: check(point) after
+// each kill, and the folder put back as it was before each run. Gives the number of kills.
+template <class Check>
+int KillEverywhere(void (*step)(), const std::string& dir, Check&& check) {
+  const Files before = Snapshot(dir);
+  int kills = 0;
+  for (FileCall call : StepCalls)
+    for (FileFault fault : {FileFault::Kill, FileFault::KillAfter})
+      for (int nth = 1; nth < 100; ++nth) {
+        const bool killed = KilledIn(call, nth, fault, step);
+        if (!killed) {
+          Restore(dir, before);
+          break;
+        }
+        ++kills;
+        const std::string point = std::string(fault == FileFault::Kill ? "before " : "after ") +
+                                  CallName(call) + " " + std::to_string(nth);
+        SCOPED_TRACE(point);
+        check(point);
+        Restore(dir, before);
+      }
+  return kills;
+}
+
+std::string Dir;
+const std::string Player(std::string_view("Вася"_866));
+
+// A first solve of the game's figure in 42 seconds: flag, rating and best result.
+void FirstSolve() {
+  OpenIn(Dir);
+  PlayerRecord player{};
+  SelectPlayer(Player, player);
+  SetSolvedFlag(player, 12, 0);
+  player.iq = 237;
+  FigureRecord figure{};
+  ReadFigure(12, 0, figure);
+  figure.results[0] = BestResult{player.name, 42};
+  SavePlayerAndFigure(&player, 12, 0, &figure);
+  if (DbError != 0) ::_exit(1);
+}
+
+TEST(KillPoints, AFirstSolveIsBeforeOrAfterAtEveryKill) {
+  TempDir dir;
+  Dir = dir.path;
+  OpenIn(Dir);
+  PlayerRecord player{};
+  SelectPlayer(Player, player);
+  SetTypedPassword(player, "abc");
+  SavePlayer(player);  // registered, his password stored as its digest
+  ASSERT_EQ(DbError, 0);
+  int afters = 0;
+  const int kills = KillEverywhere(FirstSolve, Dir, [&](const std::string& point) {
+    OpenIn(Dir);  // start-up completes or throws away what the kill left
+    PlayerRecord back{};
+    SelectPlayer(Player, back);
+    FigureRecord figure{};
+    ReadFigure(12, 0, figure);
+    ASSERT_EQ(DbError, 0);
+    const bool flag = SolvedFlag(back, 12, 0), raised = back.iq == 237,
+               timed = figure.results[0].seconds == 42;
+    EXPECT_TRUE(flag == raised && raised == timed)
+        << "flag " << flag << ", IQ " << back.iq << ", time " << figure.results[0].seconds;
+    if (flag) ++afters;
+    std::cout << "first solve killed " << point << ": " << (flag ? "after" : "before") << "\n";
+    const ToolRun check = Tool({Dir, "check"});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+  });
+  EXPECT_GT(kills, 20);
+  EXPECT_GT(afters, 0);
+  EXPECT_LT(afters, kills);
+}
+
+}  // namespace
