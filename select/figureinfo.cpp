@@ -93,9 +93,9 @@ std::string ResultLine(const BestResult& result) {
   return line;
 }
 
-void BeamText(int x, int y, std::string_view text) {
+bool BeamText(int x, int y, std::string_view text) {
   for (char ch : text) {
-    if (KeyPressed()) return;
+    if (KeyPressed()) return false;
     SetWriteMode(CopyPut);
     ScreenLine(BeamRight, y + 3, x + 2, y + 3);
     ScreenLine(x + 2, BeamBottom, x + 2, y + 3);
@@ -108,6 +108,7 @@ void BeamText(int x, int y, std::string_view text) {
     SetWriteMode(CopyPut);
     x += 6;
   }
+  return true;
 }
 
 void ShowFigureInfo() {
@@ -136,14 +137,12 @@ void ShowFigureInfo() {
   iq += NumberToText(CurrentFigure.iq, 1, 0);
   BeamText(534, 181, iq);
   BeamText(516, 199, "ЛУЧШИЕ РЕЗУЛЬТАТЫ:"_866);
-  bool allLinesStarted = true;
-  for (int r = 1; r <= 10; ++r) {
-    if (KeyPressed()) {
-      allLinesStarted = false;
-      break;
-    }
-    BeamText(516, 199 + 9 * r, ResultLine(CurrentFigure.results[r - 1]));
-  }
+  // The panel is complete only once its last line is: a key that stops any part of it,
+  // the tenth line included, leaves it to be drawn again, from the wipe, as soon as the
+  // selection loop finds no key waiting, also when the key kept the selection.
+  bool complete = true;
+  for (int r = 1; r <= 10 && complete; ++r)
+    complete = BeamText(516, 199 + 9 * r, ResultLine(CurrentFigure.results[r - 1]));
   SetFont(Font8x14, 14);
-  if (allLinesStarted) Selection.infoComplete = true;
+  if (complete) Selection.infoComplete = true;
 }

@@ -69,5 +69,5 @@ bool ReadFigureRetrying(uint8_t n, uint16_t k, FigureRecord& record);
 
 // The information panel.
 void ShowFigureInfo();
-void BeamText(int x, int y, std::string_view text);  // screen pixels
+bool BeamText(int x, int y, std::string_view text);  // screen pixels; false when a key stopped it
 std::string ResultLine(const BestResult& result);

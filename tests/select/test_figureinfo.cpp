@@ -193,7 +193,9 @@ TEST_F(FigureInfoTest, KeyDuringTheWipeStopsEverything) {
   EXPECT_TRUE(actual == expected) << DescribeDifferences(actual, expected);
 }
 
-TEST_F(FigureInfoTest, KeyDuringTheTenthLineStillCompletesThePanel) {
+// A key while the tenth line is drawn leaves the panel incomplete, whichever letter it
+// came at: the next call draws it again, and whole, even for the same figure.
+TEST_F(FigureInfoTest, KeyDuringTheTenthLineLeavesThePanelToBeDrawnAgain) {
   // The tenth line is a free entry; its underscores are on the glyph's bottom row, where
   // no beam passes.
   const int underscoreY = 199 + 9 * 10 + 7;
@@ -202,17 +204,32 @@ TEST_F(FigureInfoTest, KeyDuringTheTenthLineStillCompletesThePanel) {
       if (ScreenPixel(516 + 6 * k + dx, underscoreY) == 14) return true;
     return false;
   };
-  bool pressed = false;
-  onFrame = [&](size_t) {
-    if (!pressed && underscoreAt(0) && !underscoreAt(14)) {
-      HeadlessQueueKeys({KeyEsc});
-      pressed = true;
-    }
-  };
   ShowFigureInfo();
-  ASSERT_TRUE(pressed);
-  EXPECT_TRUE(Selection.infoComplete);
-  EXPECT_FALSE(underscoreAt(17)) << "the line stays incomplete";
+  ASSERT_TRUE(Selection.infoComplete);
+  const ScreenArea whole = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
+  // After the first, a middle and the last-but-one of the line's letters.
+  for (int letter : {0, 8, 16}) {
+    SCOPED_TRACE(letter);
+    Selection.infoComplete = false;
+    bool pressed = false;
+    onFrame = [&](size_t) {
+      if (!pressed && underscoreAt(letter) && !underscoreAt(17)) {
+        HeadlessQueueKeys({KeyEsc});
+        pressed = true;
+      }
+    };
+    ShowFigureInfo();
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(Selection.infoComplete);
+    EXPECT_FALSE(underscoreAt(17)) << "the line was cut";
+
+    HeadlessClearKeys();
+    onFrame = nullptr;
+    ShowFigureInfo();
+    EXPECT_TRUE(Selection.infoComplete);
+    const ScreenArea again = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
+    EXPECT_TRUE(again == whole) << DescribeDifferences(again, whole);
+  }
 }
 
 TEST_F(FigureInfoTest, FailedReadDrawsNothingAndAsksNothing) {

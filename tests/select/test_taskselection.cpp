@@ -465,6 +465,39 @@ TEST_F(TaskSelectionTest, FullListFillsTheStripToItsLastColumn) {
   ExpectCapturesMatchRedraw(3);
 }
 
+// Left at the first figure bumps and keeps the selection: a panel that the key cut short
+// in its last line is drawn again, whole, as soon as no key waits.
+TEST_F(TaskSelectionTest, APanelCutInItsLastLineIsDrawnAgainAfterABump) {
+  MakeDatabase({{4, 3}});
+  // The tenth line's first letter, an underscore, is drawn: its bottom row, where no beam
+  // of the preview or of the texts passes.
+  const int underscoreY = 199 + 9 * 10 + 7;
+  auto tenthLineBegun = [&] {
+    return ScreenPixel(516, underscoreY) == 14 && ScreenPixel(517, underscoreY) == 14;
+  };
+  bool pressed = false, completeAfterwards = false;
+  ScreenArea panel;
+  onFrame = [&](size_t) {
+    if (pressed || !tenthLineBegun()) return;
+    pressed = true;
+    HeadlessQueueBurst({KeyLeft});
+    HeadlessQueueWait(4000000);
+    HeadlessQueueCall([&] {
+      completeAfterwards = Selection.infoComplete;
+      panel = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
+    });
+    HeadlessQueueBurst({KeyEsc});
+  };
+  EXPECT_FALSE(TaskSelection());
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(CurrentListPos, 0);
+  EXPECT_TRUE(completeAfterwards);
+  FigureRecord first;
+  ReadFigure(4, 0, first);
+  const ScreenArea expected = ExpectedPanelContent(first);
+  EXPECT_TRUE(panel == expected) << DescribeDifferences(panel, expected);
+}
+
 TEST_F(TaskSelectionTest, PanelIsDrawnOnlyWhenNoKeyWaits) {
   MakeDatabase({{4, 9}});
   GiveAuthorsAndResults(4);
