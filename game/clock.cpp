@@ -15,14 +15,20 @@ std::string ClockText = ZeroClockText;
 namespace {
 
 constexpr int64_t MicrosecondsPerSecond = 1000000;
+// The colon shows for the first 30 hundredths of every second.
+constexpr int64_t ColonHundredths = 30;
 
 // The count comes from the steady clock, so setting the time of day or a change to or
 // from daylight saving neither adds an hour nor winds the count back. As with a clock
 // read in whole seconds, the count goes up at each turn of the steady clock's second.
 int64_t startSecond;
 
+// The moment UpdateClock last read the clock.
+int64_t lastReading;
+
 int64_t SteadySecond(int64_t& hundredths) {
   const int64_t now = SteadyMicroseconds();
+  lastReading = now;
   hundredths = now % MicrosecondsPerSecond / 10000;
   return now / MicrosecondsPerSecond;
 }
@@ -40,7 +46,7 @@ void UpdateClock() {
   const int64_t elapsed = std::max<int64_t>(0, SteadySecond(hundredths) - startSecond);
   ElapsedSeconds = uint16_t(std::min<int64_t>(elapsed, UINT16_MAX));
   std::string text = NumberToText(ElapsedSeconds / 60, 2, 0);
-  text += hundredths < 30 ? ':' : ' ';
+  text += hundredths < ColonHundredths ? ':' : ' ';
   text += NumberToText(ElapsedSeconds % 60, 2, 0);
   if (text.size() > 5) text.resize(5);
   // Leading zeros of the minutes and the seconds.
@@ -53,6 +59,12 @@ void UpdateClock() {
     ClockText = text;
     DrawClock();
   }
+}
+
+int64_t NextClockChange() {
+  const int64_t second = lastReading - lastReading % MicrosecondsPerSecond;
+  const int64_t colonOff = second + ColonHundredths * 10000;
+  return lastReading < colonOff ? colonOff : second + MicrosecondsPerSecond;
 }
 
 void DrawClock() { DrawText(ClockX, ClockY, ClockText, Font8x14, 14, 0); }

@@ -16,6 +16,10 @@ inline constexpr uint16_t BreakSeconds = 3600;
 
 void StartClock();
 void UpdateClock();
+// The steady time (SteadyMicroseconds) at which UpdateClock next finds a new text, seen
+// from its last reading: the turn of the next second, or the colon going out 30
+// hundredths into the second.
+int64_t NextClockChange();
 void DrawClock();  // ClockText at its place; the font must be Font8x14 with height 14
 // The notice that the player has spent an hour on the task.
 void ShowBreakReminder();

@@ -8,6 +8,7 @@
 #include "game/laptopkeys.h"
 #include "game/piecelist.h"
 #include "platform/cp866.h"
+#include "platform/frame.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "puzzle/board.h"
@@ -310,10 +311,15 @@ void GameScreen(GameMode mode) {
 
   while (!quit) {
     if (mode == Solve) {
-      while (!quit && !KeyWaiting()) quit = HourIsUp();
+      while (!quit && !KeyWaiting()) {
+        quit = HourIsUp();
+        if (!quit) NothingChangesBefore(NextClockChange());
+      }
       // After the reminder the game is over: keys typed meanwhile are not played.
       if (quit) break;
     }
+    // Composing, nothing changes on screen before a key.
+    if (mode == Compose) NothingChangesBefore(NoChangeUntilKey);
     const KeyCode key = KeyWaiting() ? ReadKeyCode() : 0;
     quit = ActOnKey(mode, key);
     if (quit) break;

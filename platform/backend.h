@@ -29,3 +29,7 @@ void BackendWaitInput(int64_t deadline);
 // Lets time pass until deadline without taking input (window events are still handled
 // and keys that arrive are buffered).
 void BackendWaitUntil(int64_t deadline);
+// Whether an idle key test may sleep past the next display frame until the moment the
+// polling loop named with NothingChangesBefore. The headless back end steps its virtual
+// clock a frame at a time unless a test asks otherwise.
+bool BackendSleepsWhileQuiet();

@@ -1,5 +1,6 @@
 #include "platform/frame.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "platform/backend.h"
@@ -27,6 +28,10 @@ struct Presentation {
   // The frame in which the last WaitRetrace ended: the first key test after it is not
   // slowed down, so a program pacing itself by WaitRetrace keeps one step per frame.
   int64_t pacedFrame = -1;
+  // What the polling loop said of its screen before the coming key test: no change
+  // before this moment (0: nothing said, the next frame may bring one).
+  int64_t quietUntil = 0;
+  int64_t quietThisTest = 0;  // the same, taken over by the key test under way
 };
 
 Presentation P;
@@ -97,6 +102,8 @@ void ForgetShownScreen() {
 }
 
 void PresentWhilePolling() {
+  P.quietThisTest = P.quietUntil;
+  P.quietUntil = 0;
   Collect();
   ScreenRect pixels;
   P.changedAtPoll = Catch(P.polled, pixels);
@@ -104,12 +111,18 @@ void PresentWhilePolling() {
   if (due) ShowScreenIfChanged();
 }
 
+void NothingChangesBefore(int64_t t) { P.quietUntil = t; }
+
 bool IdleWhilePolling() {
   int64_t now = BackendNow();
   bool paced = FrameIndex(now) == P.pacedFrame;
   P.pacedFrame = -1;
   if (P.changedAtPoll || paced) return false;
-  BackendWaitInput(NextFrameStart(now));
+  int64_t deadline = NextFrameStart(now);
+  // A change not yet shown is shown at the next frame; only then may the loop sleep on.
+  if (BackendSleepsWhileQuiet() && !ScreenChangedSinceShown())
+    deadline = std::max(deadline, P.quietThisTest);
+  BackendWaitInput(deadline);
   return true;
 }
 

@@ -16,10 +16,12 @@ void ShowScreen();
 // True when video memory or the palette differ from the last showing.
 bool ScreenChangedSinceShown();
 // The presentation step of KeyWaiting: shows a changed screen once a frame has passed
-// since the last showing.
+// since the last showing, and takes what the loop said with NothingChangesBefore for
+// this key test.
 void PresentWhilePolling();
 // The idle step of KeyWaiting when no key is waiting: when nothing changed since the
-// previous key test, waits for a key or the next frame. True when it waited.
+// previous key test, waits for a key or the next frame (or the later moment the loop
+// named with NothingChangesBefore). True when it waited.
 bool IdleWhilePolling();
 // Forgets the last showing (a new display was opened).
 void ForgetShownScreen();

@@ -51,6 +51,11 @@ size_t HeadlessQueuedItems();
 // key; with an exit status set, either ends the program with that status.
 void HeadlessExitWhenInputRunsOut(int status);
 
+// Whether an idle key test sleeps until the moment its loop named with
+// NothingChangesBefore, as the window and the page do (off by default: the clock then
+// steps one frame at a time, as the runner's scripts rely on).
+void HeadlessSleepWhileQuiet(bool sleep);
+
 // Whether InitGraph finds a display (true by default).
 void HeadlessSetDisplayAvailable(bool available);
 bool HeadlessGraphicsOn();

@@ -46,6 +46,7 @@ struct HeadlessState {
   int64_t holdEnd = 0, holdNext = 0;
   int exitStatus = -1;
   bool displayAvailable = true;
+  bool sleepWhileQuiet = false;
   bool graphicsOn = false;
 };
 
@@ -213,6 +214,8 @@ void BackendWaitInput(int64_t deadline) {
   }
 }
 
+bool BackendSleepsWhileQuiet() { return S().sleepWhileQuiet; }
+
 void BackendWaitUntil(int64_t deadline) {
   if (deadline > S().now) S().now = deadline;
   ++S().frames;
@@ -324,6 +327,8 @@ size_t HeadlessQueuedItems() { return S().items.size(); }
 void HeadlessExitWhenInputRunsOut(int status) { S().exitStatus = status; }
 
 void HeadlessSetDisplayAvailable(bool available) { S().displayAvailable = available; }
+
+void HeadlessSleepWhileQuiet(bool sleep) { S().sleepWhileQuiet = sleep; }
 bool HeadlessGraphicsOn() { return S().graphicsOn; }
 
 bool HeadlessSavePng(const std::string& path) {

@@ -328,6 +328,10 @@ void BackendWaitInput(int64_t deadline) {
   }
 }
 
+// A key or a window event ends every wait, so an idle loop may sleep through the frames
+// in which nothing changes.
+bool BackendSleepsWhileQuiet() { return true; }
+
 void BackendWaitUntil(int64_t deadline) {
   for (;;) {
     if (BackendNow() >= deadline) return;

@@ -127,6 +127,10 @@ void BackendWaitInput(int64_t deadline) {
   WebSetWaiting(0);
 }
 
+// A key or a window event ends every wait, so an idle loop may sleep through the frames
+// in which nothing changes.
+bool BackendSleepsWhileQuiet() { return true; }
+
 void BackendWaitUntil(int64_t deadline) {
   SyncIfChanged();
   for (;;) {
@@ -135,7 +139,6 @@ void BackendWaitUntil(int64_t deadline) {
     WebSleep(ms, 0);
   }
 }
-
 
 // ---- called by the page
 

@@ -139,6 +139,68 @@ TEST_F(ClockTest, ANewGameStartsWithTheLastText) {
   EXPECT_EQ(ClockText.substr(0, 2), Glyphs("00"));
 }
 
+TEST_F(ClockTest, NextChangeIsTheColonOrTheNextSecond) {
+  struct Case {
+    int64_t micro;  // into a second, at the last reading
+    int64_t next;   // from the start of that second
+  } cases[] = {
+      {0, 300000},      {1, 300000},      {299999, 300000},
+      {300000, Second}, {650000, Second}, {Second - 1, Second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.micro);
+    HeadlessSetClock(2026, 3, 2, 9, 30, 0);
+    HeadlessAdvanceClock(Second - SteadyMicroseconds() % Second);
+    StartClock();
+    const int64_t second = SteadyMicroseconds() + 4 * Second;
+    HeadlessAdvanceClock(4 * Second + c.micro);
+    UpdateClock();
+    const std::string text = ClockText;
+    EXPECT_EQ(NextClockChange(), second + c.next);
+    // Just before that moment the text is the same, at it the text changes.
+    HeadlessAdvanceClock(second + c.next - 1 - SteadyMicroseconds());
+    UpdateClock();
+    EXPECT_EQ(ClockText, text);
+    HeadlessAdvanceClock(1);
+    UpdateClock();
+    EXPECT_NE(ClockText, text);
+  }
+}
+
+// Left alone, the solving screen shows each change of the clock once, whether its idle
+// key tests wake at every display frame (the runner's virtual clock) or sleep until the
+// next change (the window and the page): then it wakes twice a second.
+TEST_F(ClockTest, SolvingScreenWakesOnlyForTheClock) {
+  for (bool sleep : {false, true}) {
+    SCOPED_TRACE(sleep ? "sleeping until the change" : "waking every frame");
+    LoadDefaultFigure();
+    HeadlessSetClock(2026, 3, 2, 10, 0, 0);
+    HeadlessSleepWhileQuiet(sleep);
+    uint64_t frames = 0, shows = 0;
+    std::string text;
+    HeadlessQueueWait(2 * Second);  // past the fade and the first redraws
+    HeadlessQueueCall([&] {
+      frames = HeadlessFrameCount();
+      shows = HeadlessShowCount();
+    });
+    HeadlessQueueWait(10 * Second);
+    HeadlessQueueCall([&] {
+      frames = HeadlessFrameCount() - frames;
+      shows = HeadlessShowCount() - shows;
+    });
+    PlaySolve({});
+    HeadlessSleepWhileQuiet(false);
+    // 10 s: 10 new seconds and 10 colons going out.
+    EXPECT_GE(shows, 19u);
+    EXPECT_LE(shows, 21u);
+    if (sleep) {
+      EXPECT_LE(frames, 22u);
+    } else {
+      EXPECT_GE(frames, 600u);
+    }
+  }
+}
+
 // One second past the hour, with no key pressed, the game suggests a break once and
 // ends; nothing is recorded.
 TEST_F(ClockTest, BreakReminderAfterAnHour) {

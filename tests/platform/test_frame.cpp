@@ -1,6 +1,7 @@
 // When the screen is shown and how time passes under the headless back end.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/frame.h"
 #include "platform/graph.h"
 #include "platform/headless/headless.h"
@@ -142,6 +143,74 @@ TEST_F(Frames, KeyArrivingWhilePollingStaysForTheRead) {
   EXPECT_LT(HeadlessNow() - start, Second / 2 + Second / 30);
   EXPECT_TRUE(KeyWaiting());
   EXPECT_EQ(ReadKeyCode(), KeyPgDn);
+}
+
+// A loop that names the moment its screen next changes sleeps until then, or until a key,
+// in one wait; the moment holds for one key test, and a screen that did change is never
+// put to sleep. With the runner's frame-by-frame clock the moment is not used.
+TEST_F(Frames, QuietLoopSleepsUntilTheMomentItNamed) {
+  struct Case {
+    const char* name;
+    bool sleep;        // the back end sleeps while quiet
+    int64_t quiet;     // from now, or NoChangeUntilKey
+    int64_t keyAfter;  // a key comes after this long (0: none)
+    bool drawn;        // the loop drew something before the test
+    int64_t slept;     // how far the clock moved in the one key test
+    bool key;
+  } cases[] = {
+      {"until the moment", true, Second / 2, 0, false, Second / 2, false},
+      {"a key first", true, Second / 2, Second / 5, false, Second / 5, true},
+      {"until a key", true, NoChangeUntilKey, 3 * Second, false, 3 * Second, true},
+      {"a moment already past", true, -Second, 0, false, Second / 60, false},
+      {"a changed screen", true, Second / 2, 0, true, 0, false},
+      {"frame by frame", false, Second / 2, 0, false, Second / 60, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessClearKeys();
+    HeadlessSleepWhileQuiet(c.sleep);
+    WaitRetrace();
+    KeyWaiting();  // at a frame's start, the retrace's test done
+    if (c.keyAfter > 0) {
+      HeadlessQueueWait(c.keyAfter);
+      HeadlessQueueKeys({KeyF1});
+    }
+    if (c.drawn) PutPixel(3, 3, GetPixel(3, 3) == 1 ? 2 : 1);
+    int64_t start = HeadlessNow();
+    NothingChangesBefore(c.quiet == NoChangeUntilKey ? c.quiet : SteadyMicroseconds() + c.quiet);
+    EXPECT_EQ(KeyWaiting(), c.key);
+    EXPECT_NEAR(HeadlessNow() - start, c.slept, 1);
+    if (c.key) {
+      EXPECT_EQ(ReadKeyCode(), KeyF1);
+    }
+    // Said for one test only: the next idle one waits a frame.
+    start = HeadlessNow();
+    EXPECT_FALSE(KeyWaiting());
+    EXPECT_LE(HeadlessNow() - start, Second / 60 + 1);
+  }
+  HeadlessSleepWhileQuiet(false);
+}
+
+// A change drawn in the frame of the last showing is shown at the next frame, even by a
+// loop that said nothing changes before a key.
+TEST_F(Frames, QuietLoopShowsItsLastChangeFirst) {
+  HeadlessSleepWhileQuiet(true);
+  WaitRetrace();
+  PutPixel(7, 7, GetPixel(7, 7) == 1 ? 2 : 1);
+  EXPECT_FALSE(KeyWaiting());  // shown: a frame began since the retrace's showing
+  uint64_t shows = HeadlessShowCount();
+  PutPixel(8, 7, GetPixel(8, 7) == 1 ? 2 : 1);
+  EXPECT_FALSE(KeyWaiting());  // changed, in the same frame: not shown yet
+  const int64_t start = HeadlessNow();
+  NothingChangesBefore(NoChangeUntilKey);
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_LE(HeadlessNow() - start, Second / 60 + 1);
+  HeadlessQueueKeys({KeyEsc});
+  NothingChangesBefore(NoChangeUntilKey);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(HeadlessShowCount(), shows + 1);
+  EXPECT_EQ(ReadKeyCode(), KeyEsc);
+  HeadlessSleepWhileQuiet(false);
 }
 
 }  // namespace
