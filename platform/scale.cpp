@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#define KV_SCALE_SHUFFLE 1
+#endif
+
 namespace {
 
 // Two neighbouring pixels at once through a table of every pair of colours: one load
@@ -45,12 +50,104 @@ void AnyRow(const uint32_t colours[16], int scale, const uint8_t* src, int count
   }
 }
 
+#ifdef KV_SCALE_SHUFFLE
+// Sixteen colours fit a byte shuffle: one table per byte of the 32-bit colour, each
+// looked up for 16 pixels at once (SSSE3's pshufb), the four results interleaved into
+// pixels and stored, repeated, straight into every row of the enlarged pixels. The
+// processor is asked once whether it has the instruction; the program is built for any
+// x86-64 and takes the tables above on one without it.
+struct ShuffleTables {
+  __m128i byte[4];
+};
+
+__attribute__((target("ssse3"))) ShuffleTables MakeShuffleTables(const uint32_t colours[16]) {
+  alignas(16) uint8_t bytes[4][16];
+  for (int i = 0; i < 16; ++i)
+    for (int k = 0; k < 4; ++k) bytes[k][i] = uint8_t(colours[i] >> (8 * k));
+  ShuffleTables t;
+  for (int k = 0; k < 4; ++k)
+    t.byte[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[k]));
+  return t;
+}
+
+// Stores the four pixels p, each `Scale` times, at out in each of the Scale rows.
+template <int Scale>
+__attribute__((target("ssse3"))) inline void StorePixels(__m128i p, uint8_t* out, size_t pitch) {
+  __m128i v[Scale];
+  if constexpr (Scale == 1) {
+    v[0] = p;
+  } else if constexpr (Scale == 2) {
+    v[0] = _mm_unpacklo_epi32(p, p);
+    v[1] = _mm_unpackhi_epi32(p, p);
+  } else {
+    v[0] = _mm_shuffle_epi32(p, _MM_SHUFFLE(1, 0, 0, 0));
+    v[1] = _mm_shuffle_epi32(p, _MM_SHUFFLE(2, 2, 1, 1));
+    v[2] = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 2));
+  }
+  for (int r = 0; r < Scale; ++r)
+    for (int k = 0; k < Scale; ++k)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + r * pitch) + k, v[k]);
+}
+
+// Sixteen pixels from src, enlarged, at out (the first of the Scale rows).
+template <int Scale>
+__attribute__((target("ssse3"))) inline void ShuffleSixteen(const ShuffleTables& t,
+                                                            const uint8_t* src, uint8_t* out,
+                                                            size_t pitch) {
+  const __m128i index =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), _mm_set1_epi8(15));
+  const __m128i b0 = _mm_shuffle_epi8(t.byte[0], index), b1 = _mm_shuffle_epi8(t.byte[1], index);
+  const __m128i b2 = _mm_shuffle_epi8(t.byte[2], index), b3 = _mm_shuffle_epi8(t.byte[3], index);
+  const __m128i lo01 = _mm_unpacklo_epi8(b0, b1), hi01 = _mm_unpackhi_epi8(b0, b1);
+  const __m128i lo23 = _mm_unpacklo_epi8(b2, b3), hi23 = _mm_unpackhi_epi8(b2, b3);
+  constexpr int Step = 16 * Scale;  // bytes of four enlarged pixels
+  StorePixels<Scale>(_mm_unpacklo_epi16(lo01, lo23), out, pitch);
+  StorePixels<Scale>(_mm_unpackhi_epi16(lo01, lo23), out + Step, pitch);
+  StorePixels<Scale>(_mm_unpacklo_epi16(hi01, hi23), out + 2 * Step, pitch);
+  StorePixels<Scale>(_mm_unpackhi_epi16(hi01, hi23), out + 3 * Step, pitch);
+}
+
+// A rectangle at least 16 pixels wide; the last 16 of a row overlap the ones before when
+// the width is not a multiple of 16 (the same pixels written twice).
+template <int Scale>
+__attribute__((target("ssse3"))) void ShuffleRect(const uint8_t* screen, const uint32_t colours[16],
+                                                  const ScreenRect& rect, uint8_t* target,
+                                                  size_t pitch, int left, int top) {
+  const ShuffleTables t = MakeShuffleTables(colours);
+  const int count = rect.x2 - rect.x1 + 1;
+  for (int y = rect.y1; y <= rect.y2; ++y) {
+    const uint8_t* src = screen + size_t(y) * ScreenWidth + size_t(rect.x1);
+    uint8_t* out = target + size_t(top + y * Scale) * pitch + size_t(left + rect.x1 * Scale) * 4;
+    int x = 0;
+    for (; x + 16 <= count; x += 16) ShuffleSixteen<Scale>(t, src + x, out + x * Scale * 4, pitch);
+    if (x < count)
+      ShuffleSixteen<Scale>(t, src + count - 16, out + (count - 16) * Scale * 4, pitch);
+  }
+}
+
+bool HasShuffle() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has && !ScalePlainOnly;
+}
+#endif
+
 }  // namespace
+
+bool ScalePlainOnly = false;
 
 void ScaleRect(const uint8_t* screen, const uint32_t colours[16], const ScreenRect& rect, int scale,
                uint8_t* target, int pitch, int left, int top) {
   if (rect.Empty() || scale < 1) return;
   const int count = rect.x2 - rect.x1 + 1;
+#ifdef KV_SCALE_SHUFFLE
+  if (count >= 16 && scale <= 3 && HasShuffle()) {
+    const size_t rowPitch = size_t(pitch);
+    if (scale == 1) ShuffleRect<1>(screen, colours, rect, target, rowPitch, left, top);
+    if (scale == 2) ShuffleRect<2>(screen, colours, rect, target, rowPitch, left, top);
+    if (scale == 3) ShuffleRect<3>(screen, colours, rect, target, rowPitch, left, top);
+    return;
+  }
+#endif
   const size_t rowBytes = size_t(count) * size_t(scale) * 4;
   // Tables only pay for themselves over more than a few pixels.
   const bool paired = count >= 16 && scale <= 2;

@@ -11,3 +11,7 @@
 // top-left corner at (left, top) of the target.
 void ScaleRect(const uint8_t* screen, const uint32_t colours[16], const ScreenRect& rect, int scale,
                uint8_t* target, int pitch, int left, int top);
+
+// Where the processor has a byte shuffle (SSSE3), ScaleRect uses it; true makes it take
+// the plain tables instead (for comparing the two).
+extern bool ScalePlainOnly;

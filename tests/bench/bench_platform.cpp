@@ -53,6 +53,7 @@ void BM_ShowRect(benchmark::State& state) {
   Noise();
   const ScreenRect rect = Shown(state.range(0));
   const int scale = int(state.range(1));
+  ScalePlainOnly = state.range(2) != 0;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
       0, ScreenWidth * scale, ScreenHeight * scale, 32, SDL_PIXELFORMAT_RGB888);
   if (!surface) {
@@ -75,10 +76,12 @@ void BM_ShowRect(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * WrittenBytes(rect, scale));
   SDL_FreeSurface(surface);
+  ScalePlainOnly = false;
 }
+// plain:1 is the table path that processors without a byte shuffle take.
 BENCHMARK(BM_ShowRect)
-    ->ArgsProduct({{0, 1}, {1, 2}})
-    ->ArgNames({"cell", "scale"})
+    ->ArgsProduct({{0, 1}, {1, 2, 3}, {0, 1}})
+    ->ArgNames({"cell", "scale", "plain"})
     ->Unit(benchmark::kMicrosecond);
 
 // memcpy of the same bytes, row by row into a surface of the same pitch for the cell.
@@ -101,7 +104,7 @@ void BM_MemcpyRect(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * WrittenBytes(rect, scale));
 }
 BENCHMARK(BM_MemcpyRect)
-    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgsProduct({{0, 1}, {1, 2, 3}})
     ->ArgNames({"cell", "scale"})
     ->Unit(benchmark::kMicrosecond);
 

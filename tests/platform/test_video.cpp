@@ -83,9 +83,14 @@ TEST(Video, SnapshotSeesPixelPaletteAndDacChanges) {
 // enlargement gives, and touch nothing outside its squares.
 TEST(Video, ScaleRectEnlargesExactlyTheRectangle) {
   ResetVideo();
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) VideoMemory()[i] = uint8_t(i * 7 % 19);
+  // Indices with stray high bits too (only the low four count).
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
+    VideoMemory()[i] = uint8_t(i * 7 % 19 + (i % 5 == 0 ? 144 : 0));
+  // Each byte of a colour different, so that bytes swapped between pixels or channels show.
   uint32_t colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | uint32_t(i * 0x111111);
+  for (int i = 0; i < 16; ++i)
+    colours[i] = uint32_t(i) | uint32_t(i * 3 + 1) << 8 | uint32_t(255 - i * 5) << 16 |
+                 uint32_t(0x80 + i) << 24;
   struct Case {
     ScreenRect rect;
     int scale;
@@ -93,24 +98,30 @@ TEST(Video, ScaleRectEnlargesExactlyTheRectangle) {
       {WholeScreen, 1},       {WholeScreen, 2},           {{3, 5, 3, 5}, 2},
       {{101, 7, 228, 9}, 1},  {{101, 7, 229, 9}, 2},      {{0, 470, 639, 479}, 3},
       {{600, 0, 639, 30}, 2}, {{64, 64, 64 + 63, 65}, 2}, {{9, 9, 20, 12}, 1},
+      {WholeScreen, 3},       {{181, 101, 200, 120}, 2},  {{7, 1, 22, 2}, 1},
+      {{7, 1, 23, 2}, 3},     {{620, 478, 639, 479}, 4},  {{1, 1, 31, 1}, 2},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rect.x1 << "," << c.rect.y1 << " - " << c.rect.x2 << ","
-                                    << c.rect.y2 << " at " << c.scale);
-    const int left = 5, top = 3, w = ScreenWidth * c.scale + 2 * left;
-    const int h = ScreenHeight * c.scale + 2 * top, pitch = w * 4;
-    std::vector<uint32_t> target(size_t(w) * size_t(h), 0xDEADBEEF);
-    ScaleRect(VideoMemory(), colours, c.rect, c.scale, reinterpret_cast<uint8_t*>(target.data()),
-              pitch, left, top);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const int sx = (x - left) / c.scale, sy = (y - top) / c.scale;
-        const bool in = x >= left && y >= top && sx >= c.rect.x1 && sx <= c.rect.x2 &&
-                        sy >= c.rect.y1 && sy <= c.rect.y2;
-        const uint32_t want = in ? colours[ScreenPixel(sx, sy) & 15] : 0xDEADBEEF;
-        ASSERT_EQ(target[size_t(y * w + x)], want) << x << "," << y;
-      }
-  }
+  // With the processor's byte shuffle where it has one, and with the plain tables.
+  for (bool plain : {false, true})
+    for (const Case& c : cases) {
+      ScalePlainOnly = plain;
+      SCOPED_TRACE(testing::Message() << c.rect.x1 << "," << c.rect.y1 << " - " << c.rect.x2 << ","
+                                      << c.rect.y2 << " at " << c.scale << (plain ? " plain" : ""));
+      const int left = 5, top = 3, w = ScreenWidth * c.scale + 2 * left;
+      const int h = ScreenHeight * c.scale + 2 * top, pitch = w * 4;
+      std::vector<uint32_t> target(size_t(w) * size_t(h), 0xDEADBEEF);
+      ScaleRect(VideoMemory(), colours, c.rect, c.scale, reinterpret_cast<uint8_t*>(target.data()),
+                pitch, left, top);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int sx = (x - left) / c.scale, sy = (y - top) / c.scale;
+          const bool in = x >= left && y >= top && sx >= c.rect.x1 && sx <= c.rect.x2 &&
+                          sy >= c.rect.y1 && sy <= c.rect.y2;
+          const uint32_t want = in ? colours[ScreenPixel(sx, sy) & 15] : 0xDEADBEEF;
+          ASSERT_EQ(target[size_t(y * w + x)], want) << x << "," << y;
+        }
+    }
+  ScalePlainOnly = false;
 }
 
 }  // namespace
