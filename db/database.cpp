@@ -12,6 +12,7 @@
 #include "platform/files.h"
 
 bool DatabaseInUse = false;
+int16_t IndexNotStored = 0;
 
 namespace {
 
@@ -222,7 +223,17 @@ void OpenDatabase() {
   }
 
   std::string index = DatabaseDir + IndexFileName;
-  if (!FileExists(index) || !LoadIndex(index)) RebuildIndex();
+  IndexNotStored = 0;
+  if (!FileExists(index) || !LoadIndex(index)) {
+    RebuildIndex();
+    // Only the file failed, not the lists: the game can play without it.
+    const int fault = -DbError % 100;
+    if (DbError / 100 == -DbIndexFile &&
+        (fault == DbCreateFault || fault == DbWriteFault || fault == DbDiskFullFault)) {
+      IndexNotStored = DbError;
+      DbError = 0;
+    }
+  }
 }
 
 bool TakeDatabaseLock() { return LockDatabaseDir(); }

@@ -10,6 +10,10 @@
 // Set by OpenDatabase when another running copy of the game or of the figure tool holds
 // the database folder: then nothing was read, created or changed, and DbError is 0.
 extern bool DatabaseInUse;
+// Set by OpenDatabase when the index file could not be stored (a read-only folder, a full
+// disk, a folder in its place): the code of that failure, or 0. The lists were made from
+// the figure files all the same and the game plays; the index is only a cache of them.
+extern int16_t IndexNotStored;
 
 void OpenDatabase();
 // Gives up the folder's lock (the lists and the table stay in memory), for a process that

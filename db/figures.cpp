@@ -249,38 +249,37 @@ void FindIQ(uint8_t n, uint16_t iq, uint16_t& first, uint16_t& count) {
 
 void RebuildIndex() {
   DbError = 0;
-  std::string path = DatabaseDir + IndexFileName;
-  WholeFile out;
-  FileHandle& index = out.file;
-  if (!BeginWholeFile(out, path)) {
-    // Whatever is left there may disagree with the lists: the next start-up rebuilds it.
-    DbError = DbCode(DbIndexFile, FaultKind(DbCreateFault));
-    FileDelete(path);
-    return;
-  }
-  int kind = WriteBlock(index, DbHeader, 30);
-  if (kind != 0) DbError = DbCode(DbIndexFile, kind);
+  // The lists first, from the figure files: they serve the game even when the index file
+  // cannot be stored. Each list takes the new order only once all its records were read.
   static IndexEntry entries[FigureListCapacity];
   for (uint8_t n = 2; n <= 12 && DbError == 0; ++n) {
     FigureList& list = FigureLists[n];
-    if (list.state > 0) {
-      // The list takes the new order only once all its records were read.
-      std::memcpy(entries, list.entries, EntriesSize);
-      DbError = ReadListFromFile(n, entries);
-      if (DbError != 0) break;
-      std::memcpy(list.entries, entries, EntriesSize);
-    }
-    kind = WriteBlock(index, &list.state, 2);
-    if (kind == 0) kind = WriteBlock(index, list.entries, EntriesSize);
-    if (kind != 0) DbError = DbCode(DbIndexFile, kind);
+    if (list.state <= 0) continue;
+    std::memcpy(entries, list.entries, EntriesSize);
+    DbError = ReadListFromFile(n, entries);
+    if (DbError == 0) std::memcpy(list.entries, entries, EntriesSize);
   }
+  std::string path = DatabaseDir + IndexFileName;
   if (DbError == 0) {
-    // The index is made again from the figure files whenever it disagrees with them, so
-    // an index that a crash loses costs one rebuild: it need not wait for the disk.
-    kind = FinishWholeFile(out, false);
-    if (kind != 0) DbError = DbCode(DbIndexFile, kind);
-  } else {
-    AbandonWholeFile(out);
+    WholeFile out;
+    if (!BeginWholeFile(out, path)) {
+      DbError = DbCode(DbIndexFile, FaultKind(DbCreateFault));
+    } else {
+      int kind = WriteBlock(out.file, DbHeader, 30);
+      for (uint8_t n = 2; n <= 12 && kind == 0; ++n) {
+        const FigureList& list = FigureLists[n];
+        kind = WriteBlock(out.file, &list.state, 2);
+        if (kind == 0) kind = WriteBlock(out.file, list.entries, EntriesSize);
+      }
+      if (kind != 0) {
+        AbandonWholeFile(out);
+      } else {
+        // The index is made again from the figure files whenever it disagrees with them,
+        // so an index that a crash loses costs one rebuild: it need not wait for the disk.
+        kind = FinishWholeFile(out, false);
+      }
+      if (kind != 0) DbError = DbCode(DbIndexFile, kind);
+    }
   }
   // An old index left in place might disagree with the lists: the next start-up rebuilds.
   if (DbError != 0) FileDelete(path);

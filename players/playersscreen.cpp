@@ -213,6 +213,14 @@ bool Register() {
 
 bool PlayersScreen() {
   BuildPlayerList();
+  // Said once a run: the game plays on lists made in memory, and later saves may fail too.
+  static bool indexNoticeShown = false;
+  if (IndexNotStored != 0 && !indexNoticeShown) {
+    indexNoticeShown = true;
+    std::string text = "\r\x03" + DbErrorText(IndexFileName, IndexNotStored);
+    text += "\r\r\x03Игра продолжится, но сохранить\r\x03результаты, возможно, не удастся.\r\r"_866;
+    MessageBox(text, nullptr, ContinueButton);
+  }
   int16_t code;
   do {
     SetViewPort(10, 10, 629, 469, false);

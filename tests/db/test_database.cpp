@@ -193,6 +193,8 @@ TEST_F(OpenDatabaseTest, FailedCreationLeavesNoHalfFile) {
       {"default head", FileCall::Write, 14, FileFault::Fail, -105, "PIC12.KDB", "PLAYERS.KDB"},
       {"default record", FileCall::Write, 15, FileFault::Short, -106, "PIC12.KDB", "PLAYERS.KDB"},
       {"index create", FileCall::Create, 4, FileFault::Fail, -202, "PICINDEX.KDB", "PIC12.KDB"},
+      {"index create, disk full", FileCall::Create, 4, FileFault::NoSpace, -206, "PICINDEX.KDB",
+       "PIC12.KDB"},
       {"index header", FileCall::Write, 16, FileFault::Short, -206, "PICINDEX.KDB", "PIC12.KDB"},
       {"index state", FileCall::Write, 17, FileFault::Fail, -205, "PICINDEX.KDB", "PIC12.KDB"},
       {"index last block", FileCall::Write, 38, FileFault::Short, -206, "PICINDEX.KDB",
@@ -209,7 +211,15 @@ TEST_F(OpenDatabaseTest, FailedCreationLeavesNoHalfFile) {
     ResetFileFaults();
     InjectFileFault(c.call, c.nth, c.fault);
     OpenDatabase();
-    EXPECT_EQ(DbError, c.code);
+    // The index is a cache of the figure files: when only its file fails, start-up goes
+    // on with the lists in memory and says why the file is missing.
+    const bool indexOnly = std::string(c.gone) == "PICINDEX.KDB" && c.code / 100 == -2 &&
+                           (-c.code % 100 == 2 || -c.code % 100 == 5 || -c.code % 100 == 6);
+    EXPECT_EQ(DbError, indexOnly ? 0 : c.code);
+    EXPECT_EQ(IndexNotStored, indexOnly ? c.code : 0);
+    if (indexOnly) {
+      EXPECT_EQ(ListCount(12), 1);
+    }
     EXPECT_FALSE(Exists(Path(c.gone)));
     if (c.present) {
       EXPECT_TRUE(Exists(Path(c.present)));

@@ -72,7 +72,6 @@ TEST(StartUp, DatabaseFailureIsPrintedInTwoLinesBeforeAnyGraphics) {
       {"players file cannot be created", PlayersIsADirectory, "Ошибка создания файла PLAYERS.KDB"},
       {"default figure file cannot be created", FigureFileIsADirectory,
        "Ошибка создания файла PIC12.KDB"},
-      {"index cannot be rebuilt", IndexIsADirectory, "Ошибка создания файла PICINDEX.KDB"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,6 +84,23 @@ TEST(StartUp, DatabaseFailureIsPrintedInTwoLinesBeforeAnyGraphics) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(FileSize(dir.File("shot.png")), -1);
   }
+}
+
+// The index is a cache: when its file cannot be stored the game plays on the lists it
+// made in memory, and the players screen says once what went wrong.
+TEST(StartUp, AnIndexThatCannotBeStoredIsSaidOnceAndTheGamePlays) {
+  TempDir dir;
+  IndexIsADirectory(dir);
+  RunResult r = RunScenario(dir.path, "shot " + dir.File("notice.png") + "\nkey Enter\nshot " +
+                                          dir.File("list.png") + "\nkey Esc\n");
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GT(FileSize(dir.File("notice.png")), 0);
+  EXPECT_GT(FileSize(dir.File("list.png")), 0);
+  EXPECT_EQ(FileSize(dir.File("PIC12.KDB")), 282);
+  // Left in the build folder to be looked at.
+  std::filesystem::copy_file(dir.File("notice.png"), "index-not-stored.png",
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST(StartUp, GameWithoutADisplayChecksTheDatabaseBesideItselfThenSaysSo) {
