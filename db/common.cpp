@@ -66,6 +66,18 @@ std::string FigureFileName(uint8_t pieceCount) {
   return "PIC" + digits + ".KDB";
 }
 
+std::vector<std::string> DatabaseFileNames() {
+  std::vector<std::string> names{PlayersFileName, IndexFileName};
+  for (uint8_t n = 2; n <= 12; ++n) names.push_back(FigureFileName(n));
+  return names;
+}
+
+bool HoldsDatabase(const std::string& dir) {
+  for (const std::string& name : DatabaseFileNames())
+    if (NameTaken(dir + "/" + name)) return true;
+  return false;
+}
+
 // Whatever but a directory holds the name counts: a link or a FIFO there is a file that
 // cannot be opened, never a free name to create a file under (and never followed).
 bool FileExists(const std::string& path) { return NameTakenByFile(path); }

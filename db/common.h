@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Status of the last database operation: 0, or DbCode(file kind, error kind).
 extern int16_t DbError;
@@ -22,6 +23,12 @@ inline constexpr uint32_t IndexFileSize = 45108;
 // The lock file in the database folder; a running copy holds a lock on it.
 inline constexpr const char* LockFileName = "KVADRELO.LCK";
 std::string FigureFileName(uint8_t pieceCount);  // "PIC02.KDB" .. "PIC12.KDB"
+// Every file of a database by name: the players file, the index and the eleven figure
+// files. The one list of them, for start-up, the choice of the data folder, the page's
+// archives, the figure tool and tools/setup.sh (through the tool).
+std::vector<std::string> DatabaseFileNames();
+// Anything under one of those names in dir (a file, or whatever stands in its place).
+bool HoldsDatabase(const std::string& dir);
 bool FileExists(const std::string& path);
 
 // Which file a code is about: the players file at start-up and every figure and player

@@ -234,10 +234,8 @@ JournalState InspectJournal() {
 }
 
 bool RecoverInterruptedWrites() {
-  RemoveTemporaryNames(DatabaseDir + PlayersFileName);
-  RemoveTemporaryNames(DatabaseDir + IndexFileName);
+  for (const std::string& name : DatabaseFileNames()) RemoveTemporaryNames(DatabaseDir + name);
   RemoveTemporaryNames(JournalPath());
-  for (int n = 2; n <= 12; ++n) RemoveTemporaryNames(DatabaseDir + FigureFileName(uint8_t(n)));
 
   static uint8_t image[JournalFileSize];
   if (!ReadJournal(image) || Word(image + PendingAt) == 0) return true;

@@ -65,13 +65,6 @@ bool MakeFolders(const std::string& path, std::string& error) {
 
 bool FolderWritable(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
 
-bool HoldsDatabase(const std::string& dir) {
-  if (NameTaken(dir + "/" + PlayersFileName) || NameTaken(dir + "/" + IndexFileName)) return true;
-  for (int n = 2; n <= 12; ++n)
-    if (NameTaken(dir + "/" + FigureFileName(uint8_t(n)))) return true;
-  return false;
-}
-
 bool InstalledLocation(const std::string& dir) {
   const size_t slash = dir.rfind('/');
   if (slash == std::string::npos) return false;
@@ -185,6 +178,18 @@ bool Usage(const std::string& why, int& status) {
 
 }  // namespace
 
+DataOption ReadDataOption(const std::vector<std::string>& args, size_t& i, std::string& given) {
+  const std::string& a = args[i];
+  if (a == "--data") {
+    if (i + 1 == args.size()) return DataOption::NoFolder;
+    given = args[++i];
+  } else if (a.rfind("--data=", 0) == 0)
+    given = a.substr(7);
+  else
+    return DataOption::None;
+  return given.empty() ? DataOption::NoFolder : DataOption::Given;
+}
+
 bool GameCommandLine(const std::vector<std::string>& args, int& status) {
   status = 0;
   std::string given;
@@ -199,15 +204,10 @@ bool GameCommandLine(const std::vector<std::string>& args, int& status) {
       SetWholeFactorsOnly(a == "--scale=integer");
     else if (a == "--scale" || a.rfind("--scale=", 0) == 0)
       return Usage("--scale takes integer or sharp", status);
-    else if (a == "--data" || a.rfind("--data=", 0) == 0) {
+    else if (const DataOption data = ReadDataOption(args, i, given); data != DataOption::None) {
       if (hasData) return Usage("--data is given twice", status);
       hasData = true;
-      if (a == "--data") {
-        if (i + 1 == args.size()) return Usage("--data needs a folder", status);
-        given = args[++i];
-      } else
-        given = a.substr(7);
-      if (given.empty()) return Usage("--data needs a folder", status);
+      if (data == DataOption::NoFolder) return Usage("--data needs a folder", status);
     } else
       return Usage("unknown argument " + a, status);
   }

@@ -39,7 +39,7 @@ DataFolderQuery DataFolderQueryNow(const std::string& given);
 // when it is writable and not an installed location; otherwise the user's data folder.
 DataFolder ChooseDataFolder(const DataFolderQuery& query);
 
-bool HoldsDatabase(const std::string& dir);                // any of the database's files is there
+// HoldsDatabase (db/common.h): any of the database's files is there.
 bool InstalledLocation(const std::string& dir);            // see DesktopEntryName
 std::string DescribeDataFolder(const DataFolder& folder);  // for --help
 
@@ -48,6 +48,12 @@ std::string DescribeDataFolder(const DataFolder& folder);  // for --help
 // classic figures. A given or executable folder must already exist. False with a message
 // when the folder cannot be used.
 bool PrepareDataFolder(const DataFolder& folder, std::string& error);
+
+// --data DIR or --data=DIR at args[i], as the game and the figure tool take it: the
+// folder in given and i on its last argument. None when args[i] is something else;
+// NoFolder when the folder is missing or empty.
+enum class DataOption { None, Given, NoFolder };
+DataOption ReadDataOption(const std::vector<std::string>& args, size_t& i, std::string& given);
 
 // The game's command line: --data DIR, --help, --version. Returns true when the game is
 // to run, with the database folder chosen and made ready; otherwise status is the exit

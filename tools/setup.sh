@@ -56,12 +56,12 @@ build() {
 
 # prepare_folder DIR TOOL: a game folder without any database file gets the classic
 # figures (and with them the game's own files and built-in figure), so a newcomer starts
-# with tasks of three and four pieces. A folder that has a database is left as it is.
+# with tasks of three and four pieces. A folder that has a database is left as it is; the
+# tool knows the database's file names.
 prepare_folder() {
   local dir=$1 tool=$2
-  compgen -G "$dir/*.KDB" >/dev/null && return 0
-  echo "== adding the classic figures to $dir"
-  "$tool" "$dir" add-classics >/dev/null
+  echo "== the classic figures for $dir, unless it holds a database"
+  "$tool" "$dir" add-classics --if-new >/dev/null
 }
 
 # The browser test's driver reaches Chromium by the name localhost, which a system without

@@ -239,3 +239,36 @@ TEST(DataFolder, ExecutableFolderThatCannotBeWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one reading of --data for the game and the tool: where the folder is, and where the
+// option ends.
+TEST(DataOption, ReadsBothFormsAndRefusesAMissingFolder) {
+  struct Case {
+    std::vector<std::string> args;
+    DataOption result;
+    std::string given;
+    size_t last;
+  } cases[] = {
+      {{"--data", "d", "check"}, DataOption::Given, "d", 1},
+      {{"--data=d e", "check"}, DataOption::Given, "d e", 0},
+      {{"--data=--help"}, DataOption::Given, "--help", 0},
+      {{"--data", "--data"}, DataOption::Given, "--data", 1},
+      {{"--data"}, DataOption::NoFolder, "", 0},
+      {{"--data="}, DataOption::NoFolder, "", 0},
+      {{"--data", ""}, DataOption::NoFolder, "", 1},
+      {{"--database", "d"}, DataOption::None, "", 0},
+      {{"-data", "d"}, DataOption::None, "", 0},
+      {{"d", "check"}, DataOption::None, "", 0},
+  };
+  for (const Case& c : cases) {
+    size_t i = 0;
+    std::string given;
+    EXPECT_EQ(ReadDataOption(c.args, i, given), c.result) << c.args[0];
+    EXPECT_EQ(given, c.given) << c.args[0];
+    EXPECT_EQ(i, c.last) << c.args[0];
+  }
+}
+
+}  // namespace

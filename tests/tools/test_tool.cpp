@@ -430,3 +430,31 @@ TEST_F(ToolTest, HelpAndUsage) {
 }
 
 }  // namespace
+
+namespace {
+
+// --if-new adds to an empty folder only: any one of the database's names there, even as
+// an empty file, leaves the folder as it is.
+TEST_F(ToolTest, AddClassicsIfNewLeavesAnyDatabaseAlone) {
+  {
+    TempDir empty;
+    const ToolRun run = Tool({empty.path, "add-classics", "--if-new"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "38 stored")) << run.out;
+  }
+  const std::vector<std::string> names = DatabaseFileNames();
+  ASSERT_EQ(names.size(), 13u);
+  for (const std::string& name : names) {
+    TempDir dir;
+    WriteText(dir.File(name), "");
+    const Files before = Snapshot(dir.path);
+    const ToolRun run = Tool({dir.path, "add-classics", "--if-new"});
+    EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+    EXPECT_TRUE(Same(Snapshot(dir.path), before)) << name;
+  }
+  TempDir dir;
+  EXPECT_EQ(Tool({dir.path, "add-classics", "--if"}).status, 2);
+  EXPECT_TRUE(Snapshot(dir.path).empty());
+}
+
+}  // namespace

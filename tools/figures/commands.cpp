@@ -59,11 +59,12 @@ const Command Commands[] = {
      "piece used at most once), both counted with turned and mirrored coverings apart and up\n"
      "to turns and mirrors of the figure.\n"},
     {"add-classics", AddClassicsCommand,
-     "kvadrello-figures DIR add-classics\n"
+     "kvadrello-figures DIR add-classics [--if-new]\n"
      "Stores the built-in classic figures (rectangles, the 8 x 8 squares without their centre\n"
      "or corners, the pentominoes at twice and three times their size) with answers found by\n"
      "the solver and the author \"Классика\". Figures already there are left out, so a second\n"
-     "run adds nothing.\n"},
+     "run adds nothing. With --if-new only while DIR holds no database file, as the game's\n"
+     "first start in a new folder: a database there is left as it is.\n"},
 };
 
 const char* const UsageText =
@@ -76,7 +77,7 @@ const char* const UsageText =
     "  export [N]                   the figures in the text format, to standard output\n"
     "  import FILE                  store the figures of a file in the text format\n"
     "  solve FILE|N:POS [--count]   an answer, or the number of coverings\n"
-    "  add-classics                 store the classic figures\n"
+    "  add-classics [--if-new]      store the classic figures\n"
     "kvadrello-figures COMMAND --help tells more about each.\n";
 
 const Command* FindCommand(const std::string& name) {

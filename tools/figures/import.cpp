@@ -152,9 +152,14 @@ int ImportCommand(const std::string& dir, const Args& args, std::ostream& out, s
 }
 int AddClassicsCommand(const std::string& dir, const Args& args, std::ostream& out,
                        std::ostream& err) {
-  if (!args.empty()) {
-    err << "kvadrello-figures: add-classics takes no arguments\n";
+  const bool ifNew = args.size() == 1 && args[0] == "--if-new";
+  if (!args.empty() && !ifNew) {
+    err << "kvadrello-figures: add-classics takes no arguments but --if-new\n";
     return Usage;
+  }
+  if (ifNew && HoldsDatabase(dir)) {
+    out << dir << " holds a database; nothing was stored\n";
+    return Done;
   }
   std::vector<FigureToStore> candidates;
   std::string name;

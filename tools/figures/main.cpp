@@ -22,22 +22,14 @@ int main(int argc, char** argv) {
   // tool chooses, the same way.
   std::string given;
   bool choose = false;
-  if (!args.empty() && (args[0] == "--data" || args[0].rfind("--data=", 0) == 0)) {
-    if (args[0] == "--data") {
-      if (args.size() < 2) {
-        std::cerr << "kvadrello-figures: --data needs a folder\n";
-        return 2;
-      }
-      given = args[1];
-      args.erase(args.begin(), args.begin() + 2);
-    } else {
-      given = args[0].substr(7);
-      args.erase(args.begin());
-    }
-    if (given.empty()) {
-      std::cerr << "kvadrello-figures: --data needs a folder\n";
-      return 2;
-    }
+  size_t last = 0;
+  const DataOption data = args.empty() ? DataOption::None : ReadDataOption(args, last, given);
+  if (data == DataOption::NoFolder) {
+    std::cerr << "kvadrello-figures: --data needs a folder\n";
+    return 2;
+  }
+  if (data == DataOption::Given) {
+    args.erase(args.begin(), args.begin() + std::ptrdiff_t(last + 1));
     choose = true;
   } else if (!args.empty() && IsFiguresCommand(args[0])) {
     choose = true;
