@@ -12,20 +12,12 @@ workers=${2:-1}
 build=${BUILD_DIR:-$repo/build-fuzz}
 mkdir -p "$build/corpus-db" "$build/corpus-text" "$build/corpus-script"
 
-# The start-up target from a direct command line: it needs nothing of the rest of the tree.
-clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -fno-omit-frame-pointer -Wall -Wextra -I"$repo" \
-  "$here/fuzz_db.cpp" "$here/fuzz_clock.cpp" \
-  "$repo/db/common.cpp" "$repo/db/database.cpp" "$repo/db/figures.cpp" "$repo/db/players.cpp" \
-  "$repo/platform/files.cpp" \
-  $(pkg-config --cflags --libs libsodium) \
-  -o "$build/fuzz_db"
-
-# The tool and script targets need the tool's libraries: a clang build of the tree.
+# The three targets from a clang build of the tree.
 cmake -S "$repo" -B "$build/tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_COMPILER=clang -DKV_FUZZ=ON >/dev/null
-cmake --build "$build/tree" -j"$(nproc)" --target fuzz_text fuzz_script >/dev/null
-cp "$build/tree/tests/fuzz/fuzz_text" "$build/tree/tests/fuzz/fuzz_script" "$build/"
+cmake --build "$build/tree" -j"$(nproc)" --target fuzz_db fuzz_text fuzz_script >/dev/null
+cp "$build/tree/tests/fuzz/fuzz_db" "$build/tree/tests/fuzz/fuzz_text" \
+  "$build/tree/tests/fuzz/fuzz_script" "$build/"
 
 # Seeds: sound files with a matching index, a damaged index, a file cut short, a fault.
 seeds="$build/seeds-db"
