@@ -55,6 +55,7 @@ void GlowGold() {
                 int16_t(BoardTop + CellSize * (p.y + c.dy)), c.picture, 0, TransformToBrightRed);
     }
   }
+  DrawPieceSeams();
   for (int s = 1; s <= FadeSteps; ++s) {
     for (int k = 9; k <= 11; ++k) SetBlend(k, Program(k - 4), Gold(k), s);
     WaitRetrace();

@@ -28,7 +28,63 @@ bool PieceHasCell(const PieceState& p, int dx, int dy) {
   return false;
 }
 
+// A piece lies put down when it is in use and every cell of it is in Board; the floating
+// piece is not in Board (over other pieces it may share a cell or two with them).
+bool LiesOnBoard(const PieceState& p) {
+  if (!p.inUse) return false;
+  for (const PieceCell& c : p.cells)
+    if (!CellSet(Board, p.x + c.dx, p.y + c.dy)) return false;
+  return true;
+}
+
+// The piece lying on the board with the cell, other than `except`; NoPiece for none.
+uint8_t PieceAt(int col, int row, int except) {
+  if (col < 0 || col >= GridSize || row < 0 || row >= GridSize) return NoPiece;
+  if (!CellSet(Board, col, row)) return NoPiece;
+  for (int q = 0; q < PieceCount; ++q) {
+    if (q == except) continue;
+    const PieceState& p = Pieces[q];
+    if (PieceHasCell(p, col - p.x, row - p.y) && LiesOnBoard(p)) return uint8_t(q);
+  }
+  return NoPiece;
+}
+
+constexpr int Steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+// The seam between a cell and its neighbour in direction d: the two pixel lines either
+// side of the grid line they share, without the grid corners.
+void DrawSeam(int col, int row, int d) {
+  const int left = CellScreenX(col), top = CellScreenY(row);
+  const int dx = Steps[d][0], dy = Steps[d][1];
+  if (dx != 0) {
+    const int x = dx > 0 ? left + CellSize : left;
+    Bar(x - 1, top + 1, x, top + CellSize - 1);
+  } else {
+    const int y = dy > 0 ? top + CellSize : top;
+    Bar(left + 1, y - 1, left + CellSize - 1, y);
+  }
+}
+
+// Black seams between a lying piece's cell and the cells of other lying pieces next to it,
+// so that on a full board each piece reads as one shape.
+void SeamCell(int piece, int col, int row) {
+  int pattern, colour;
+  GetFillSettings(pattern, colour);
+  SetFillStyle(SolidFill, 0);
+  for (int d = 0; d < 4; ++d)
+    if (PieceAt(col + Steps[d][0], row + Steps[d][1], piece) != NoPiece) DrawSeam(col, row, d);
+  SetFillStyle(pattern, colour);
+}
+
 }  // namespace
+
+void DrawPieceSeams() {
+  for (int q = 0; q < PieceCount; ++q) {
+    const PieceState& p = Pieces[q];
+    if (!LiesOnBoard(p)) continue;
+    for (const PieceCell& c : p.cells) SeamCell(q, p.x + c.dx, p.y + c.dy);
+  }
+}
 
 void DrawCellOutline(const CellBitmap& figure, int col, int row) {
   if (!FigureCell(figure, col, row)) return;
@@ -83,6 +139,29 @@ void DrawPiece(PieceId piece, DrawMode mode) {
         break;
       default:
         break;
+    }
+  }
+
+  if (mode == PutDown) {
+    for (const PieceCell& c : p.cells) SeamCell(piece, p.x + c.dx, p.y + c.dy);
+  }
+  if (mode == Lift) {
+    // The neighbours' seams with this piece go: their cells are drawn again over the
+    // figure's outline, key colour black as when they were put down, and seamed with the
+    // pieces still beside them.
+    SetColor(7);
+    for (const PieceCell& c : p.cells) {
+      for (const auto& step : Steps) {
+        const int col = p.x + c.dx + step[0], row = p.y + c.dy + step[1];
+        const uint8_t q = PieceAt(col, row, piece);
+        if (q == NoPiece) continue;
+        const PieceState& other = Pieces[q];
+        DrawCellOutline(BoardOutline.cells, col, row);
+        for (const PieceCell& oc : other.cells)
+          if (other.x + oc.dx == col && other.y + oc.dy == row)
+            DrawImage(int16_t(CellScreenX(col)), int16_t(CellScreenY(row)), oc.picture, 0);
+        SeamCell(q, col, row);
+      }
     }
   }
 

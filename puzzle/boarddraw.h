@@ -15,6 +15,9 @@ inline constexpr int CellSize = 20;
 
 void DrawPiece(PieceId piece, DrawMode mode);
 void RestoreUnderPiece(PieceId piece);
+// The black seams between all pieces lying on the board (PutDown draws a piece's own; a
+// redraw of the lying pieces' cells needs them again).
+void DrawPieceSeams();
 
 // The outline of a figure in colour 7, the lines with which the board shows it.
 void DrawFigureOutline(const CellBitmap& figure);

@@ -160,9 +160,11 @@ TEST_F(ScenarioTest, MenuEntriesComeBackToTheMenu) {
 TEST_F(ScenarioTest, SolvingTheDefaultFigure) {
   const Keys keys = SolveDefaultFigureKeys();
   Run("key Enter\nclock 2026-03-02 12:00:00\nkey Enter\n" +
-      KeyLines(Keys(keys.begin(), keys.end() - 1)) + "wait 100\n" + KeyLines({keys.back()}) +
+      KeyLines(Keys(keys.begin(), keys.end() - 1)) + "wait 100\nshot full-board.png\n" +
+      KeyLines({keys.back()}) +
       "wait 1.5\nshot gold.png\nkey Enter\nshot menu-after.png\nkey Esc\n");
 
+  const Screenshot full = Shot("full-board.png");
   const Screenshot gold = Shot("gold.png");
   for (int j = 7; j <= 12; ++j) {
     for (int i = 5; i <= 14; ++i) {

@@ -2,6 +2,8 @@
 // restored, leaves the board exactly as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -243,6 +245,80 @@ TEST_F(BoardDrawTest, LiftingBesideOtherPiecesLeavesThemAlone) {
       ASSERT_TRUE(after == framed) << FirstDifference(after, framed);
       ASSERT_TRUE(SameBitmap(Board, board));
     }
+  }
+}
+
+// Two pieces lying side by side are told apart by a black seam of two pixel lines on every
+// grid line they share; the seam is the same whichever came first, and lifting either
+// leaves the other exactly as it looks alone.
+TEST_F(BoardDrawTest, LyingPiecesAreSeamedWhereTheyMeet) {
+  struct Case {
+    const char* what;
+    PieceId a, b;
+    int ax, ay, ar, bx, by, br;
+  } cases[] = {
+      {"I over U: one horizontal edge of three cells", I, U, 6, 6, 0, 7, 7, 0},
+      {"I beside L: vertical edges", I, L, 6, 6, 1, 7, 6, 1},
+      {"X and P at a corner: edges both ways, along the outline", X, P, 5, 5, 0, 7, 7, 0},
+      {"X and P inside the figure", X, P, 6, 8, 0, 8, 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto place = [](PieceId id, int x, int y, int r) {
+      Set(id, x, y, r, 0);
+      const bool fits = PieceFits(id);
+      DrawPiece(id, PutDown);
+      return fits;
+    };
+    auto reset = [&] {
+      Board = CellBitmap{};
+      for (PieceState& p : Pieces) p.inUse = 0;
+      DrawEmptyBoard(TestFigure());
+    };
+    reset();
+    place(c.a, c.ax, c.ay, c.ar);
+    const Screen aloneA = Grab();
+    reset();
+    place(c.b, c.bx, c.by, c.br);
+    const Screen aloneB = Grab();
+    ASSERT_TRUE(place(c.a, c.ax, c.ay, c.ar)) << "the pieces overlap";
+    const Screen bThenA = Grab();
+    reset();
+    place(c.a, c.ax, c.ay, c.ar);
+    place(c.b, c.bx, c.by, c.br);
+    const Screen aThenB = Grab();
+    ASSERT_TRUE(aThenB == bThenA) << FirstDifference(aThenB, bThenA);
+
+    // Every shared edge: both pixel lines black between the grid corners.
+    int shared = 0;
+    const PieceState& pa = Pieces[c.a];
+    const PieceState& pb = Pieces[c.b];
+    for (const PieceCell& ca : pa.cells)
+      for (const PieceCell& cb : pb.cells) {
+        const int x1 = pa.x + ca.dx, y1 = pa.y + ca.dy, x2 = pb.x + cb.dx, y2 = pb.y + cb.dy;
+        if (std::abs(x1 - x2) + std::abs(y1 - y2) != 1) continue;
+        ++shared;
+        for (int k = 1; k < 20; ++k) {
+          if (x1 != x2) {
+            const int gx = 117 + 20 * std::max(x1, x2), gy = 70 + 20 * y1 + k;
+            ASSERT_EQ(ScreenPixel(gx - 1, gy), 0) << gx - 1 << "," << gy;
+            ASSERT_EQ(ScreenPixel(gx, gy), 0) << gx << "," << gy;
+          } else {
+            const int gx = 117 + 20 * x1 + k, gy = 70 + 20 * std::max(y1, y2);
+            ASSERT_EQ(ScreenPixel(gx, gy - 1), 0) << gx << "," << gy - 1;
+            ASSERT_EQ(ScreenPixel(gx, gy), 0) << gx << "," << gy;
+          }
+        }
+      }
+    EXPECT_GT(shared, 0);
+
+    DrawPiece(c.b, Lift);
+    const Screen liftedB = Grab();
+    EXPECT_TRUE(liftedB == aloneA) << FirstDifference(liftedB, aloneA);
+    DrawPiece(c.b, PutDown);
+    DrawPiece(c.a, Lift);
+    const Screen liftedA = Grab();
+    EXPECT_TRUE(liftedA == aloneB) << FirstDifference(liftedA, aloneB);
   }
 }
 
