@@ -3,6 +3,7 @@
 // first save of the game screen.
 #include "players/playersscreen.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,16 @@ bool NameInTable(std::string_view name) {
   return false;
 }
 
+// A row's text, in 26 characters whatever the IQ: an IQ of four or five digits (a file may
+// hold up to 65535) takes its room from the blanks before "IQ:", which keep at least one.
+// The button shows at most 27 characters and cuts a longer text at both ends.
+std::string PlayerRowText(int slot, const PlayerEntry& entry) {
+  const std::string iq = NumberToText(entry.iq, 3, 0);
+  const size_t blanks = iq.size() > 3 ? std::max<size_t>(1, 6 - iq.size()) : 3;
+  return "\x03" + PadRight(NumberToText(slot + 1, 1, 0), 2) + ". " +
+         PadRight(entry.name.Str(), 12) + std::string(blanks, ' ') + "IQ: " + iq;
+}
+
 void BuildPlayerList() {
   OpenWindow(10, 10, 50, 50, "");
   SetWindowHelp(ListHelp);
@@ -100,9 +111,8 @@ void BuildPlayerList() {
     Rectangle(37, y - 9, 277, y + 23);
     Bar(38, y - 9, 276, y + 22);
     if (j == 0) Line(37, y - 9, 277, y - 9);
-    std::string text = "\x03" + PadRight(NumberToText(j + 1, 1, 0), 2) + ". " +
-                       PadRight(entry.name.Str(), 12) + "   IQ: " + NumberToText(entry.iq, 3, 0);
-    AddButton(46, int16_t(y), 224, 16, nullptr, text, int16_t(ResultFirstSlot + j), false);
+    AddButton(46, int16_t(y), 224, 16, nullptr, PlayerRowText(j, entry),
+              int16_t(ResultFirstSlot + j), false);
     y += 32;
   }
 

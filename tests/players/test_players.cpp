@@ -242,6 +242,63 @@ TEST_F(PlayersScreenTest, NamesDifferingInCaseAreDifferentPlayers) {
   EXPECT_EQ(+CurrentPlayer.iq, 0);
 }
 
+// Every row shows its slot number, name and IQ whole, whatever number the file holds: a
+// longer IQ takes its room from the blanks before "IQ:".
+TEST_F(PlayersScreenTest, RowsShowAnyIqWhole) {
+  const struct {
+    const char* name;
+    uint16_t iq;
+    const char* row;  // as it should stand on the button
+  } rows[] = {
+      {"Аня", 0, "1 . Аня            IQ:   0"},
+      {"Боря", 7, "2 . Боря           IQ:   7"},
+      {"Вера", 240, "3 . Вера           IQ: 240"},
+      {"Гена", 999, "4 . Гена           IQ: 999"},
+      {"Дина", 1000, "5 . Дина          IQ: 1000"},
+      {"Ефим", 9999, "6 . Ефим          IQ: 9999"},
+      {"Жора", 10000, "7 . Жора         IQ: 10000"},
+      {"Зоя", 54321, "8 . Зоя          IQ: 54321"},
+      {"Инна", 65534, "9 . Инна         IQ: 65534"},
+      {"ЮляЮляЮляЮля", 65535, "10. ЮляЮляЮляЮля IQ: 65535"},
+  };
+  for (size_t j = 0; j < 10; ++j) AddPlayer(rows[j].name, "1", rows[j].iq, int(j));
+  for (size_t j = 0; j < 10; ++j) ASSERT_EQ(PlayerTable[j].iq, rows[j].iq) << "slot " << j;
+  // The list as it stands while it waits for a key.
+  std::vector<uint8_t> list;
+  HeadlessQueueCall([&] {
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) list.push_back(ScreenPixel(x, y));
+  });
+  EXPECT_FALSE(Run(Keys() << KeyEsc));
+  ASSERT_EQ(list.size(), 640u * 480u);
+
+  // Each button's text area as shown, against the expected text drawn on a clean face.
+  SetViewPort(0, 0, 639, 479, false);
+  const int left = 10 + 46 + 1, width = 222;
+  for (size_t j = 0; j < 10; ++j) {
+    SCOPED_TRACE(rows[j].row);
+    const int top = 10 + 46 + 32 * int(j) + 1, height = 14;
+    std::vector<uint8_t> shown, expected;
+    for (int y = top; y < top + height; ++y)
+      for (int x = left; x < left + width; ++x) shown.push_back(list[size_t(640 * y + x)]);
+    const uint8_t background = GetColourSlot(ButtonFaceSlot);
+    uint8_t ink = background;
+    for (uint8_t p : shown)
+      if (p != background) ink = p;
+    ASSERT_NE(ink, background) << "no text";
+    SetFillStyle(SolidFill, background);
+    Bar(left, top, left + width - 1, top + height - 1);
+    const uint8_t dialog = GetColourSlot(DialogTextSlot);
+    SetColourSlot(DialogTextSlot, ink);
+    DrawDialogText(int16_t(left), int16_t(top), int16_t(width), int16_t(height),
+                   "\x03" + Utf8ToCp866(rows[j].row));
+    SetColourSlot(DialogTextSlot, dialog);
+    for (int y = top; y < top + height; ++y)
+      for (int x = left; x < left + width; ++x) expected.push_back(ScreenPixel(x, y));
+    EXPECT_TRUE(shown == expected) << "the row is not shown whole";
+  }
+}
+
 TEST_F(PlayersScreenTest, RowsFollowTheUsedSlotsWithTheirSlotNumbers) {
   // Slots 0 and 2 in use, slot 1 empty (emptied in the table by hand).
   AddPlayer("Первый", "1", 10, 8);
