@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view HeaderText = "\"Квадрелло\". База данных."_866;
 static_assert(HeaderText.size() == 25);
 
-constexpr std::string_view Messages[9] = {
+constexpr std::string_view Messages[11] = {
     ""_866,
     "Ошибка открытия файла %s"_866,
     "Ошибка создания файла %s"_866,
@@ -23,6 +23,8 @@ constexpr std::string_view Messages[9] = {
     "Нет места на диске"_866,
     "Файл %s имеет неверный заголовок"_866,
     "Файл %s имеет неверную длину"_866,
+    "База данных занята другой копией"_866,
+    "Нет блокировки KVADRELO.LCK: запись запрещена"_866,
 };
 
 }  // namespace
@@ -84,7 +86,7 @@ bool FileExists(const std::string& path) { return NameTakenByFile(path); }
 
 std::string DbErrorText(std::string_view fileName, int16_t code) {
   int kind = std::abs(int(code)) % 100;
-  std::string text(kind < 9 ? Messages[kind] : std::string_view());
+  std::string text(kind < 11 ? Messages[kind] : std::string_view());
   size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, fileName);
   if (text.size() > 255) text.resize(255);

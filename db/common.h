@@ -20,7 +20,8 @@ inline constexpr const char* PlayersFileName = "PLAYERS.KDB";
 inline constexpr const char* IndexFileName = "PICINDEX.KDB";
 inline constexpr uint32_t PlayersFileSize = 14410;
 inline constexpr uint32_t IndexFileSize = 45108;
-// The lock file in the database folder; a running copy holds a lock on it.
+// The lock file in the database folder: a copy holds a lock on it while it reads or
+// changes the database (db/lock.h).
 inline constexpr const char* LockFileName = "KVADRELO.LCK";
 std::string FigureFileName(uint8_t pieceCount);  // "PIC02.KDB" .. "PIC12.KDB"
 // Every file of a database by name: the players file, the index and the eleven figure
@@ -45,6 +46,8 @@ enum DbFault : int {
   DbDiskFullFault = 6,  // a write transferred fewer bytes than asked
   DbHeaderFault = 7,    // the file does not begin with DbHeader
   DbLengthFault = 8,    // the file's length is not the expected one
+  DbBusyFault = 9,      // another copy's change did not end within the lock's wait
+  DbNoLockFault = 10,   // the folder's lock cannot be taken at all: no change is allowed
 };
 constexpr int16_t DbCode(DbFileKind file, int fault) {
   return static_cast<int16_t>(-(int(file) * 100 + fault));
@@ -59,8 +62,10 @@ inline constexpr int16_t DbWriteFailed = DbCode(DbDataFiles, DbWriteFault);    /
 inline constexpr int16_t DbDiskFull = DbCode(DbDataFiles, DbDiskFullFault);    // -6
 // A full figure list refuses an append with the code of a full disk, as the game always did.
 inline constexpr int16_t DbListFull = DbDiskFull;
-inline constexpr int16_t DbBadHeader = DbCode(DbDataFiles, DbHeaderFault);  // -7
-inline constexpr int16_t DbBadLength = DbCode(DbDataFiles, DbLengthFault);  // -8
+inline constexpr int16_t DbBadHeader = DbCode(DbDataFiles, DbHeaderFault);     // -7
+inline constexpr int16_t DbBadLength = DbCode(DbDataFiles, DbLengthFault);     // -8
+inline constexpr int16_t DbLockBusy = DbCode(DbDataFiles, DbBusyFault);        // -9
+inline constexpr int16_t DbLockUnusable = DbCode(DbDataFiles, DbNoLockFault);  // -10
 inline constexpr int16_t DbDefaultFigureNotCreated =
     DbCode(DbDefaultFigureFile, DbCreateFault);                                     // -102
 inline constexpr int16_t DbIndexOpenFailed = DbCode(DbIndexFile, DbOpenFault);      // -201

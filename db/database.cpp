@@ -6,36 +6,18 @@
 #include "db/blocks.h"
 #include "db/common.h"
 #include "db/figures.h"
+#include "db/inspect.h"
 #include "db/journal.h"
+#include "db/lock.h"
 #include "db/players.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 
 bool DatabaseInUse = false;
 int16_t IndexNotStored = 0;
+bool DatabaseReadOnly = false;
 
 namespace {
-
-// The folder's lock, held from OpenDatabase until CloseDatabase or the end of the process.
-struct LockState {
-  int held = LockUnavailable;  // LockFolder's answer for lockedDir
-  std::string lockedDir;       // the DatabaseDir it was taken for
-};
-
-LockState Lock;
-
-// One copy at a time works on a folder: two would each take the same free player slot or
-// record number, and one would overwrite the other. The lock lasts while the process
-// runs (the system drops it however the process ends). False when another copy holds it;
-// a lock file that cannot be made at all does not keep the database closed.
-bool LockDatabaseDir() {
-  if (Lock.held >= 0 && Lock.lockedDir == DatabaseDir) return true;
-  UnlockFolder(Lock.held);
-  Lock.held = LockFolder(DatabaseDir + LockFileName);
-  if (Lock.held == LockBusy) return false;
-  Lock.lockedDir = DatabaseDir;
-  return true;
-}
 
 constexpr uint32_t PlayerTableSize = sizeof(PlayerEntry) * 10;
 constexpr uint32_t PlayerTailSize = sizeof(PlayerRecord) - sizeof(PlayerEntry);
@@ -92,24 +74,12 @@ int16_t FigureFileState(const std::string& path) {
   uint8_t head[32];
   uint32_t length = 0;
   int16_t state;
-  if (!ReadBlock(file, head, 32)) {
+  if (!ReadBlock(file, head, 32))
     state = DbReadFailed;
-  } else if (!IsHeader(head)) {
-    state = DbBadHeader;
-  } else {
-    uint32_t count = uint32_t(head[30]) | uint32_t(head[31]) << 8;
-    // A list holds at most its capacity: a larger count cannot be one this program wrote,
-    // and taking it would overrun the list.
-    // One record more than the count is an append cut short between its record and its
-    // count: the count holds, and the next append writes over the stray record.
-    const uint32_t counted = 32 + uint32_t(sizeof(FigureRecord)) * count;
-    if (!FileLength(file, length) ||
-        (length != counted && length != counted + uint32_t(sizeof(FigureRecord))) ||
-        count > FigureListCapacity)
-      state = DbBadLength;
-    else
-      state = static_cast<int16_t>(count);
-  }
+  else if (!FileLength(file, length))
+    state = DbBadLength;
+  else
+    state = FigureStateFromHead(head, length);
   FileClose(file);
   return state;
 }
@@ -181,21 +151,35 @@ bool LoadIndex(const std::string& path) {
 
 }  // namespace
 
-void OpenDatabase() {
-  std::string start = ExecutablePath();
-  size_t slash = start.rfind('/');
-  DatabaseDir = slash == std::string::npos ? std::string() : start.substr(0, slash + 1);
-  DbError = 0;
-  ForgetVerifiedLists();
-  DatabaseInUse = !LockDatabaseDir();
-  if (DatabaseInUse) {
-    std::memset(PlayerTable, 0, sizeof PlayerTable);
-    for (FigureList& list : FigureLists) list.state = 0;
-    return;
-  }
+int16_t FigureStateFromHead(const uint8_t (&head)[32], uint32_t length) {
+  if (!IsHeader(head)) return DbBadHeader;
+  uint32_t count = uint32_t(head[30]) | uint32_t(head[31]) << 8;
+  // A list holds at most its capacity: a larger count cannot be one this program wrote,
+  // and taking it would overrun the list.
+  // One record more than the count is an append cut short between its record and its
+  // count: the count holds, and the next append writes over the stray record.
+  const uint32_t counted = 32 + uint32_t(sizeof(FigureRecord)) * count;
+  if ((length != counted && length != counted + uint32_t(sizeof(FigureRecord))) ||
+      count > FigureListCapacity)
+    return DbBadLength;
+  return static_cast<int16_t>(count);
+}
 
+int16_t PeekFigureFileState(const std::string& path) {
+  uint8_t head[32];
+  uint32_t got = 0, length = 0;
+  if (!PeekFile(path, head, 32, got, length)) return DbOpenFailed;
+  if (got != 32) return DbReadFailed;
+  return FigureStateFromHead(head, length);
+}
+
+namespace {
+
+// The start-up's checks and repairs, under the folder's exclusive lock.
+void OpenLocked() {
   // A save a crash interrupted is completed or thrown away whole, and what a crash left
-  // half made under a temporary name goes: the files it was to replace still hold.
+  // half made under a temporary name goes: the files it was to replace still hold. (The
+  // lock's change has done so already; this is the start-up's own step.)
   RecoverInterruptedWrites();
 
   std::memset(PlayerTable, 0, sizeof PlayerTable);
@@ -236,12 +220,39 @@ void OpenDatabase() {
   }
 }
 
-bool TakeDatabaseLock() { return LockDatabaseDir(); }
+}  // namespace
 
-void CloseDatabase() {
-  UnlockFolder(Lock.held);
-  Lock.held = LockUnavailable;
-  Lock.lockedDir.clear();
+void OpenDatabase() {
+  std::string start = ExecutablePath();
+  size_t slash = start.rfind('/');
+  DatabaseDir = slash == std::string::npos ? std::string() : start.substr(0, slash + 1);
+  DbError = 0;
+  DatabaseInUse = false;
+  DatabaseReadOnly = false;
+  ForgetVerifiedLists();
+  if (BeginDbChange()) {
+    OpenLocked();
+    EndDbChange();
+    return;
+  }
+  if (DbError == DbLockBusy) {
+    // Another copy's change has not ended within the wait: nothing was read.
+    DbError = 0;
+    DatabaseInUse = true;
+    std::memset(PlayerTable, 0, sizeof PlayerTable);
+    for (FigureList& list : FigureLists) list.state = 0;
+    return;
+  }
+  // No lock can be taken here: the database is read as it lies, and every change will be
+  // refused with the same code; one that does not exist yet cannot be made.
+  DbError = 0;
+  DatabaseReadOnly = true;
+  ReadOnlyDatabase db;
+  LoadDatabaseReadOnly(DatabaseDir, db);
+  if (!db.playersPresent)
+    DbError = DbLockUnusable;
+  else if (db.playersCode != 0)
+    DbError = db.playersCode;
 }
 
 // The start-up's reading steps alone, for tools that look at a database without

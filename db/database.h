@@ -7,24 +7,29 @@
 
 #include "db/common.h"  // DbError, DatabaseDir, the header, file names and codes
 
-// Set by OpenDatabase when another running copy of the game or of the figure tool holds
-// the database folder: then nothing was read, created or changed, and DbError is 0.
+// Set by OpenDatabase when another copy's change held the folder's lock for longer than
+// the lock's wait (db/lock.h): then nothing was read, created or changed, and DbError is 0.
 extern bool DatabaseInUse;
 // Set by OpenDatabase when the index file could not be stored (a read-only folder, a full
 // disk, a folder in its place): the code of that failure, or 0. The lists were made from
 // the figure files all the same and the game plays; the index is only a cache of them.
 extern int16_t IndexNotStored;
+// Set by OpenDatabase when the folder's lock cannot be taken at all (a link, a folder or a
+// FIFO in the lock file's place, no permission): the database was read as it lies, without
+// repairs, and every change is refused with DbLockUnusable.
+extern bool DatabaseReadOnly;
 
+// The start-up check and repair, as one change under the folder's lock. Many copies of
+// the game and of the figure tool may have the database open at once.
 void OpenDatabase();
-// Gives up the folder's lock (the lists and the table stay in memory), for a process that
-// hands the folder to another; the next OpenDatabase takes it again.
-void CloseDatabase();
-// The folder lock of DatabaseDir alone, for a tool that changes a database without
-// opening it as start-up does. False when another copy holds it.
-bool TakeDatabaseLock();
 
 // The start-up's reading steps alone, changing no file: for tools that look at a
 // database (db/inspect.h). Each behaves as the same step of OpenDatabase.
-void ReadPlayersFile(const std::string& path);         // PlayerTable, or DbError -1/-4/-7/-8
-int16_t ReadFigureFileState(const std::string& path);  // the record count, or -1/-4/-7/-8
+void ReadPlayersFile(const std::string& path);  // PlayerTable, or DbError -1/-4/-7/-8
+int16_t ReadFigureFileState(const std::string& path);
+// The state of a figure file from its first 32 bytes and its length.
+int16_t FigureStateFromHead(const uint8_t (&head)[32], uint32_t length);
+// The same state, read as a re-reading under the lock does: with calls that fault
+// injection does not count, so that a test's n-th call stays the one it meant.
+int16_t PeekFigureFileState(const std::string& path);  // the record count, or -1/-4/-7/-8
 bool ReadIndexFile(const std::string& path);           // true: the lists were taken from it

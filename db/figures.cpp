@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "db/blocks.h"
 #include "db/common.h"
+#include "db/database.h"
 #include "db/journal.h"
+#include "db/lock.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 
@@ -40,14 +43,14 @@ constexpr FigureRecord MakeDefaultFigure() {
 
 std::string FigurePath(uint8_t n) { return DatabaseDir + FigureFileName(n); }
 
-void ReadRecord(uint8_t n, uint16_t k, FigureRecord& record) {
+void ReadRecordNo(uint8_t n, uint16_t recordNo, FigureRecord& record) {
   DbError = 0;
   FileHandle file;
   if (!FileOpenReadOnly(file, FigurePath(n))) {
     DbError = DbOpenFailed;
     return;
   }
-  if (!FileSeek(file, RecordOffset(ListRecNo(n, k))))
+  if (!FileSeek(file, RecordOffset(recordNo)))
     DbError = DbSeekFailed;
   else if (!ReadBlock(file, &record, RecordSize))
     DbError = DbReadFailed;
@@ -200,17 +203,54 @@ uint16_t ListCount(uint8_t n) {
 
 uint16_t ListRecNo(uint8_t n, uint16_t k) { return FigureLists[n].entries[k].recordNo; }
 
-void ReadFigure(uint8_t n, uint16_t k, FigureRecord& record) { ReadRecord(n, k, record); }
+void ReadFigure(uint8_t n, uint16_t k, FigureRecord& record) {
+  DbError = 0;
+  DbRead read;
+  if (read) ReadRecordNo(n, ListRecNo(n, k), record);
+}
+
+void ReadRecord(uint8_t n, uint16_t recordNo, FigureRecord& record) {
+  ReadRecordNo(n, recordNo, record);
+}
 
 void WriteFigure(uint8_t n, uint16_t k, const FigureRecord& record) {
+  DbError = 0;
+  DbChange change;
+  if (!change) return;
   // In place through the slot journal: whole after any crash, synced when it returns.
   const SlotWrite write{n, RecordOffset(ListRecNo(n, k)), &record, uint16_t(RecordSize)};
   DbError = WriteSlotsTogether(&write, 1);
 }
 
+void RefreshFigureList(uint8_t n) {
+  FigureList& list = FigureLists[n];
+  // A file found unusable stays so for the run, as start-up found it.
+  if (list.state < 0) return;
+  const std::string path = FigurePath(n);
+  const int16_t state = FileExists(path) ? PeekFigureFileState(path) : 0;
+  // Records are only ever appended and their IQs never change: the same count is the same
+  // list.
+  if (state == list.state) return;
+  list.state = state;
+  if (state > 0 && ReadListFromFile(n, list.entries) != 0) list.state = DbReadFailed;
+}
+
+void RefreshFigureLists() {
+  const int16_t before = DbError;
+  {
+    DbRead read;
+    if (read)
+      for (uint8_t n = 2; n <= 12; ++n) RefreshFigureList(n);
+  }
+  DbError = before;
+}
+
 void AppendFigure(const FigureRecord& record) {
   DbError = 0;
+  DbChange lock;
+  if (!lock) return;
   uint8_t n = record.pieceCount;
+  RefreshFigureList(n);
   FigureList& list = FigureLists[n];
   // An unusable file stays as start-up found it; its state names the reason.
   if (list.state < 0) {
@@ -249,6 +289,14 @@ void FindIQ(uint8_t n, uint16_t iq, uint16_t& first, uint16_t& count) {
 
 void RebuildIndex() {
   DbError = 0;
+  DbChange lock;
+  if (!lock) return;
+  // Other copies may have added figures since this one counted them.
+  for (uint8_t n = 2; n <= 12; ++n) {
+    FigureList& list = FigureLists[n];
+    const std::string figures = FigurePath(n);
+    if (list.state >= 0) list.state = FileExists(figures) ? PeekFigureFileState(figures) : 0;
+  }
   // The lists first, from the figure files: they serve the game even when the index file
   // cannot be stored. Each list takes the new order only once all its records were read.
   static IndexEntry entries[FigureListCapacity];

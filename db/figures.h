@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "db/records.h"
 
@@ -30,7 +31,33 @@ void WriteFigure(uint8_t n, uint16_t k, const FigureRecord& record);
 // unusable at start-up or no longer matches its list (that state's code: -1, -4, -7, -8).
 // Once the figure is stored, trouble with the index is not a failure: the index is
 // rebuilt then, or at the next start-up, from the figure files.
+// Under the folder's lock: the list of the record's piece count is re-read from its file
+// first, so the record number is the file's count and no other copy's figure is written
+// over.
+// Under the folder's lock: the list of the record's piece count is re-read from its file
+// first, so the record number is the file's count and no other copy's figure is written
+// over.
 void AppendFigure(const FigureRecord& record);
+// Record number recordNo of n, with the folder's lock held by the caller.
+void ReadRecord(uint8_t n, uint16_t recordNo, FigureRecord& record);
+// The list of n as its figure file holds it now, when another copy has added figures
+// (a count that differs from the list's). Called with the folder's lock held (db/lock.h).
+void RefreshFigureList(uint8_t n);
+// Every list so (under a shared lock of its own): for a screen that shows the figures.
+// Leaves DbError as it was.
+void RefreshFigureLists();
+// The list of n as its figure file holds it now, when another copy has added figures
+// (a count that differs from the list's). Called with the folder's lock held (db/lock.h).
+void RefreshFigureList(uint8_t n);
+// Every list so (under a shared lock of its own): for a screen that shows the figures.
+// Leaves DbError as it was.
+void RefreshFigureLists();
+// One change of a stored figure as one transaction: record number recordNo of n, as the
+// file holds it now, is handed to change, and written back when change says it changed
+// it. record receives the stored figure as it then is. False when nothing was written
+// (DbError tells whether something failed).
+bool UpdateFigure(uint8_t n, uint16_t recordNo, const std::function<bool(FigureRecord&)>& change,
+                  FigureRecord& record);
 void FindIQ(uint8_t n, uint16_t iq, uint16_t& first, uint16_t& count);
 void RebuildIndex();
 // The list of n against the IQs its figure file holds: start-up takes the index on trust

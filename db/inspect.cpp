@@ -5,6 +5,7 @@
 #include "db/blocks.h"
 #include "db/database.h"
 #include "db/figures.h"
+#include "db/lock.h"
 #include "db/players.h"
 #include "platform/files.h"
 
@@ -14,6 +15,9 @@ void LoadDatabaseReadOnly(const std::string& dir, ReadOnlyDatabase& out) {
   if (!DatabaseDir.empty() && DatabaseDir.back() != '/') DatabaseDir += '/';
   DbError = 0;
   ForgetVerifiedLists();
+  // Whole files only: no change runs meanwhile.
+  DbRead read;
+  DbError = 0;
 
   std::memset(PlayerTable, 0, sizeof PlayerTable);
   const std::string players = DatabaseDir + PlayersFileName;

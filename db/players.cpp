@@ -3,11 +3,13 @@
 #include <sodium.h>
 
 #include <cstring>
+#include <functional>
 
 #include "db/blocks.h"
 #include "db/common.h"
 #include "db/figures.h"
 #include "db/journal.h"
+#include "db/lock.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -128,30 +130,107 @@ bool PasswordMatches(std::string_view typed, const PlayerRecord& record) {
   return typed.size() == field[0] && std::memcmp(Chars(typed), field + 1, field[0]) == 0;
 }
 
+namespace {
+
+// It held every player's password field: wiped when done with.
+struct PlayersHead {
+  uint8_t bytes[30 + sizeof PlayerTable];
+  ~PlayersHead() { sodium_memzero(bytes, sizeof bytes); }
+};
+
+// The players file's table as the file holds it now, into PlayerTable, so that a slot
+// is looked up in what other copies stored: 0 or the code (-1, -4, -7, -8). Called with
+// the folder's lock held. quietly: a screen's look at the file again, through calls that
+// fault injection does not count.
+int16_t ReloadTable(bool quietly) {
+  PlayersHead head;
+  uint32_t got = 0, length = 0;
+  if (quietly) {
+    if (!PeekFile(DatabaseDir + PlayersFileName, head.bytes, sizeof head.bytes, got, length))
+      return DbOpenFailed;
+  } else {
+    FileHandle file;
+    if (!FileOpenReadOnly(file, DatabaseDir + PlayersFileName)) return DbOpenFailed;
+    const bool read = ReadBlock(file, head.bytes, sizeof head.bytes) && FileLength(file, length);
+    FileClose(file);
+    if (!read) return DbReadFailed;
+    got = sizeof head.bytes;
+  }
+  if (length != PlayersFileSize) return DbBadLength;
+  if (got != sizeof head.bytes) return DbReadFailed;
+  if (std::memcmp(head.bytes, DbHeader, 30) != 0) return DbBadHeader;
+  std::memcpy(PlayerTable, head.bytes + 30, sizeof PlayerTable);
+  return 0;
+}
+
+// The tail of a slot, after its entry from PlayerTable: 0, -1, -3 or -4.
+int16_t ReadSlot(int slot, PlayerRecord& record) {
+  FileHandle file;
+  if (!FileOpenReadOnly(file, DatabaseDir + PlayersFileName)) return DbOpenFailed;
+  int16_t code = 0;
+  if (!FileSeek(file, 220 + TailSize * uint32_t(slot)))
+    code = DbSeekFailed;
+  else if (!ReadBlock(file, reinterpret_cast<uint8_t*>(&record) + EntrySize, TailSize))
+    code = DbReadFailed;
+  else
+    std::memcpy(&record, &PlayerTable[slot], EntrySize);
+  FileClose(file);
+  return code;
+}
+
+}  // namespace
+
+void ReloadPlayerTable() {
+  DbError = 0;
+  DbRead read;
+  if (read) DbError = ReloadTable(true);
+}
+
+void RefreshPlayer(PlayerRecord& record) {
+  const int16_t before = DbError;
+  {
+    DbRead read;
+    // The whole file at once, through calls fault injection does not count: a look again.
+    static uint8_t image[PlayersFileSize];
+    uint32_t got = 0, length = 0;
+    int slot = -1;
+    if (read && ReloadTable(true) == 0) slot = FindSlot(record.name);
+    if (slot >= 0 && PeekFile(DatabaseDir + PlayersFileName, image, PlayersFileSize, got, length) &&
+        got == PlayersFileSize) {
+      PlayerRecord stored;
+      std::memcpy(&stored, image + 30 + EntrySize * uint32_t(slot), EntrySize);
+      std::memcpy(reinterpret_cast<uint8_t*>(&stored) + EntrySize,
+                  image + 220 + TailSize * uint32_t(slot), TailSize);
+      // What either copy holds: a flag this copy could not save yet stays ticked.
+      if (SameName(stored.name, record.name)) {
+        if (stored.iq > record.iq) record.iq = stored.iq;
+        for (size_t i = 0; i < sizeof record.solved; ++i) record.solved[i] |= stored.solved[i];
+      }
+      sodium_memzero(&stored, sizeof stored);
+    }
+    sodium_memzero(image, sizeof image);
+  }
+  DbError = before;
+}
+
 void SelectPlayer(std::string_view name, PlayerRecord& record) {
   DbError = 0;
   Name12 wanted;
   wanted.Set(name);
-  int slot = FindSlot(wanted);
-  if (slot < 0) {
-    record.name = wanted;
-    record.iq = 0;
-    std::memset(record.solved, 0, sizeof record.solved);
-  } else {
-    FileHandle file;
-    if (!FileOpenReadOnly(file, DatabaseDir + PlayersFileName)) {
-      DbError = DbOpenFailed;
-      return;
-    }
-    if (!FileSeek(file, 220 + TailSize * uint32_t(slot))) {
-      DbError = DbSeekFailed;
-    } else if (!ReadBlock(file, reinterpret_cast<uint8_t*>(&record) + EntrySize, TailSize)) {
-      DbError = DbReadFailed;
-    } else {
-      std::memcpy(&record, &PlayerTable[slot], EntrySize);
-    }
-    FileClose(file);
+  {
+    DbRead read;
+    if (!read) return;
+    DbError = ReloadTable(true);
     if (DbError != 0) return;
+    const int slot = FindSlot(wanted);
+    if (slot < 0) {
+      record.name = wanted;
+      record.iq = 0;
+      std::memset(record.solved, 0, sizeof record.solved);
+    } else {
+      DbError = ReadSlot(slot, record);
+      if (DbError != 0) return;
+    }
   }
   record.lastSeen = StampNow();
 }
@@ -159,7 +238,8 @@ void SelectPlayer(std::string_view name, PlayerRecord& record) {
 namespace {
 
 // The typed text never reaches the file: it becomes the digest first. False when the
-// digest cannot be computed.
+// digest cannot be computed. Done before the lock is taken: the digest takes a noticeable
+// time, which no other copy should wait for.
 bool StoredFormOnly(PlayerRecord& record) {
   if (!IsPlainForm(record.password)) return true;
   uint8_t stored[11];
@@ -170,22 +250,15 @@ bool StoredFormOnly(PlayerRecord& record) {
   return true;
 }
 
-}  // namespace
-
-void SavePlayerAndFigure(PlayerRecord* player, uint8_t n, uint16_t k, const FigureRecord* figure) {
-  DbError = 0;
-  SlotWrite writes[3];
+// The player's slot and figure record recordNo of n written as one save (either may be
+// left out), in place through the journal: a crash between them can never leave a slot
+// nobody can log into, nor the flag of a first solve without its time. The folder's lock
+// is held; PlayerTable takes the entry once it is written.
+int16_t WriteTogether(const PlayerRecord* player, int slot, uint8_t n, uint16_t recordNo,
+                      const FigureRecord* figure) {
+  SlotWrite writes[3] = {};
   int count = 0;
   if (player) {
-    if (!StoredFormOnly(*player)) {
-      DbError = DbWriteFailed;
-      return;
-    }
-    int slot = FindSlot(player->name);
-    if (slot < 0) slot = OldestSlot();
-    std::memcpy(&PlayerTable[slot], player, EntrySize);
-    // Entry and tail in place, through the journal: a crash between the two can never
-    // leave a slot nobody can log into, and the save needs no room on the disk.
     const auto* bytes = reinterpret_cast<const uint8_t*>(player);
     writes[count++] =
         SlotWrite{JournalPlayersFile, 30 + EntrySize * uint32_t(slot), bytes, uint16_t(EntrySize)};
@@ -193,9 +266,94 @@ void SavePlayerAndFigure(PlayerRecord* player, uint8_t n, uint16_t k, const Figu
                                 bytes + EntrySize, uint16_t(TailSize)};
   }
   if (figure)
-    writes[count++] = SlotWrite{n, 32 + uint32_t(sizeof(FigureRecord)) * ListRecNo(n, k), figure,
+    writes[count++] = SlotWrite{n, 32 + uint32_t(sizeof(FigureRecord)) * recordNo, figure,
                                 uint16_t(sizeof(FigureRecord))};
-  DbError = WriteSlotsTogether(writes, count);
+  const int16_t code = WriteSlotsTogether(writes, count);
+  if (code == 0 && player) std::memcpy(&PlayerTable[slot], player, EntrySize);
+  return code;
+}
+
+}  // namespace
+
+void SavePlayerAndFigure(PlayerRecord* player, uint8_t n, uint16_t k, const FigureRecord* figure) {
+  DbError = 0;
+  if (player && !StoredFormOnly(*player)) {
+    DbError = DbWriteFailed;
+    return;
+  }
+  DbChange change;
+  if (!change) return;
+  int slot = 0;
+  if (player) {
+    // The slot is the name's in the table as the file holds it now, or the oldest there.
+    DbError = ReloadTable(true);
+    if (DbError != 0) return;
+    slot = FindSlot(player->name);
+    if (slot < 0) slot = OldestSlot();
+    // The table takes the entry before the file is touched: a save the journal holds is
+    // completed by the next change even when this call reports a failure.
+    std::memcpy(&PlayerTable[slot], player, EntrySize);
+  }
+  DbError = WriteTogether(player, slot, n, figure ? ListRecNo(n, k) : 0, figure);
 }
 
 void SavePlayer(PlayerRecord& record) { SavePlayerAndFigure(&record, 0, 0, nullptr); }
+
+void ChangePlayerAndFigure(PlayerRecord* player,
+                           const std::function<void(PlayerRecord&)>& changePlayer, uint8_t n,
+                           uint16_t recordNo, FigureRecord* figure,
+                           const std::function<bool(FigureRecord&)>& changeFigure) {
+  DbError = 0;
+  if (player && !StoredFormOnly(*player)) {
+    DbError = DbWriteFailed;
+    return;
+  }
+  DbChange change;
+  if (!change) return;
+  static PlayerRecord merged;
+  static FigureRecord stored;
+  int slot = 0;
+  if (player) {
+    DbError = ReloadTable(false);
+    if (DbError != 0) return;
+    slot = FindSlot(player->name);
+    if (slot < 0) {
+      // A new player, or one another copy's registration pushed out meanwhile: the oldest
+      // slot of the table as it is now.
+      slot = OldestSlot();
+      merged = *player;
+    } else {
+      // What other copies stored for this player stays: the change is made to the stored
+      // record; the moment of this login and a digest for a plain password are this copy's.
+      DbError = ReadSlot(slot, merged);
+      if (DbError != 0) return;
+      if (IsPlainForm(merged.password)) std::memcpy(merged.password, player->password, 11);
+      if (player->lastSeen > merged.lastSeen) merged.lastSeen = player->lastSeen;
+    }
+    changePlayer(merged);
+  }
+  bool figureChanged = false;
+  if (figure) {
+    RefreshFigureList(n);
+    const int16_t state = FigureLists[n].state;
+    if (state < 0 || recordNo >= state) {
+      DbError = state < 0 ? state : DbReadFailed;
+      return;
+    }
+    ReadRecord(n, recordNo, stored);
+    if (DbError != 0) return;
+    figureChanged = changeFigure(stored);
+  }
+  if (player || figureChanged)
+    DbError = WriteTogether(player ? &merged : nullptr, slot, n, recordNo,
+                            figureChanged ? &stored : nullptr);
+  if (DbError == 0) {
+    if (player) *player = merged;
+    if (figure) *figure = stored;
+  }
+  sodium_memzero(&merged, sizeof merged);
+}
+
+void UpdatePlayer(PlayerRecord& record, const std::function<void(PlayerRecord&)>& change) {
+  ChangePlayerAndFigure(&record, change, 0, 0, nullptr, {});
+}

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "db/lock.h"
 #include "figures/placing.h"
 
 StoreCounts StoreFigures(const std::vector<FigureToStore>& figures, const StoreNews& news) {
@@ -11,6 +12,15 @@ StoreCounts StoreFigures(const std::vector<FigureToStore>& figures, const StoreN
   };
   for (const FigureToStore& f : figures) {
     const uint8_t n = f.record.pieceCount;
+    // The search and the append are one change: no other copy stores the same figure
+    // between them, and the list searched is the file's as it is now.
+    DbChange change;
+    if (!change) {
+      tell(f, StoreStep::AppendFailed, 0);
+      counts.failed = true;
+      break;
+    }
+    RefreshFigureList(n);
     const int16_t state = FigureLists[n].state;
     if (state < 0 || state >= int(FigureListCapacity)) {
       tell(f, state < 0 ? StoreStep::ListUnusable : StoreStep::ListFull, 0);

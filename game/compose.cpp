@@ -3,6 +3,7 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "db/lock.h"
 #include "db/players.h"
 #include "figures/placing.h"
 #include "game/gameflow.h"
@@ -27,9 +28,25 @@ void ForEachPieceInUse(void (*action)(uint8_t piece)) {
 // could then never be solved.
 bool CurrentPieceOverlaps() { return CurrentPiece != NoPiece && !PieceFits(CurrentPiece); }
 
-// A read the player gave up proves nothing either way; nothing is stored then.
-bool ReadCandidate(uint8_t n, uint16_t k, FigureRecord& candidate) {
-  return WithRetry(FigureFileName(n), [&] { ReadFigure(n, k, candidate); });
+enum class Store { Stored, Duplicate, Full, Failed };
+
+// The duplicate search and the append as one change, so that two copies storing the same
+// figure at once store it once: the second finds the first's. The list searched is the
+// file's as it is now. No box is shown while the lock is held: a failure leaves DbError
+// for the retry question, and the whole change runs again.
+Store StoreUnderLock(uint8_t n, uint16_t rating) {
+  DbError = 0;
+  DbChange change;
+  if (!change) return Store::Failed;
+  RefreshFigureList(n);
+  uint16_t position = 0;
+  const DuplicateSearch search = FindStoredDuplicate(n, rating, position);
+  if (search == DuplicateSearch::ReadFailed) return Store::Failed;
+  if (search == DuplicateSearch::Found) return Store::Duplicate;
+  // A full list is no fault a retry could mend: it gets its own message.
+  if (ListCount(n) >= FigureListCapacity) return Store::Full;
+  AppendFigure(CurrentFigure);
+  return DbError == 0 ? Store::Stored : Store::Failed;
 }
 
 // Puts the composition back as it was before StoreFigure centred it: the same places, the
@@ -62,29 +79,34 @@ bool StoreFigure() {
   DrawThumbnail(Board);
   const uint16_t rating = FigureIq(n, Board);
 
-  uint16_t position = 0;
-  const DuplicateSearch search = FindStoredDuplicate(n, rating, position, ReadCandidate);
-  if (search == DuplicateSearch::ReadFailed) return true;
-  if (search == DuplicateSearch::Found) {
+  CurrentFigure = RecordFromBoard(CurrentPlayer.name.Str());
+  Store store = Store::Failed;
+  if (!WithRetry(
+          [&] {
+            store = StoreUnderLock(n, rating);
+            return store != Store::Failed;
+          },
+          [n] { return DbErrorText(FigureFileName(n), DbError); }))
+    return true;
+  if (store == Store::Duplicate) {
     MessageBox("\r\x03К сожалению, в базе данных\r\x03уже есть фигура равная этой\r\r"_866, nullptr,
                "\r Продолжить \r\r"_866);
     RestoreComposition(before);
     return false;
   }
-
-  CurrentFigure = RecordFromBoard(CurrentPlayer.name.Str());
-  // A full list is no fault a retry could mend: it gets its own message.
-  if (ListCount(n) >= FigureListCapacity) {
+  if (store == Store::Full) {
     std::string text("\r\x03В базе данных уже 1024 фигуры\r\x03из "_866);
     text += NumberToText(n, 1, 0);
     text += " деталей: эту сохранить нельзя.\r\r"_866;
     MessageBox(text, nullptr, "\r\x03 Отмена \r\r"_866);
     return true;
   }
-  if (!WithRetry(FigureFileName(n), [] { AppendFigure(CurrentFigure); })) return true;
-
-  SetSolvedFlag(CurrentPlayer, n, uint16_t(ListCount(n) - 1));
-  WithRetry(PlayersFileName, [] { SavePlayer(CurrentPlayer); });
+  // The record number is the file's count when the figure went in, whatever other copies
+  // stored before it.
+  const uint16_t recordNo = uint16_t(ListCount(n) - 1);
+  const auto authorsFlag = [n, recordNo](PlayerRecord& p) { SetSolvedFlag(p, n, recordNo); };
+  authorsFlag(CurrentPlayer);
+  WithRetry(PlayersFileName, [&] { UpdatePlayer(CurrentPlayer, authorsFlag); });
   return true;
 }
 

@@ -85,13 +85,16 @@ uint16_t SolveRating(uint16_t figureIq, uint16_t seconds) {
   return uint16_t(std::lround(std::fabs(figureIq * (1.0 - seconds / 3600.0))));
 }
 
-// The solved flag and the raised rating, in memory; they are saved with the best result.
-void RecordFirstSolve(uint8_t n, uint16_t recordNo, uint16_t seconds) {
-  SetSolvedFlag(CurrentPlayer, n, recordNo);
-  const uint16_t f = CurrentFigure.iq;
+// The rise a first solve in t seconds gives a player of rating r; the solved flag and the
+// rise are applied only to a record that lacks the flag.
+void ApplyFirstSolve(PlayerRecord& player, uint8_t n, uint16_t recordNo, uint16_t figureIq,
+                     uint16_t seconds) {
+  if (SolvedFlag(player, n, recordNo)) return;
+  SetSolvedFlag(player, n, recordNo);
+  const uint16_t f = figureIq;
   const uint16_t j = SolveRating(f, seconds);
-  const uint16_t r = CurrentPlayer.iq;
-  if (j > r) CurrentPlayer.iq = uint16_t(r + uint16_t(uint16_t(j - r) * f) / j);
+  const uint16_t r = player.iq;
+  if (j > r) player.iq = uint16_t(r + uint16_t(uint16_t(j - r) * f) / j);
 }
 
 // A new time enters the ten best when it beats the tenth; equal times stay behind.
@@ -148,15 +151,22 @@ void RunSuccessSequence() {
   const uint16_t t = std::max<uint16_t>(ElapsedSeconds, 1);
   const uint16_t recordNo = ListRecNo(n, CurrentListPos);
   const bool first = !SolvedFlag(CurrentPlayer, n, recordNo);
-  if (first) RecordFirstSolve(n, recordNo, t);
+  const uint16_t figureIq = CurrentFigure.iq;
+  // Shown at once in memory, even when the save is given up.
+  if (first) ApplyFirstSolve(CurrentPlayer, n, recordNo, figureIq, t);
   const bool better = EnterBestResult(CurrentFigure.results, CurrentPlayer.name, t);
   if (!first && !better) return;
   // One save: after a crash at any point the files hold the flag, the rating and the
-  // time together, or none of them.
+  // time together, or none of them. Both are made to the records as stored now: another
+  // copy's solves of the same figure, and the same player's first solves there, stay.
+  const Name12 name = CurrentPlayer.name;
   WithRetry(
       [&] {
-        SavePlayerAndFigure(first ? &CurrentPlayer : nullptr, n, CurrentListPos,
-                            better ? &CurrentFigure : nullptr);
+        ChangePlayerAndFigure(
+            first ? &CurrentPlayer : nullptr,
+            [&](PlayerRecord& player) { ApplyFirstSolve(player, n, recordNo, figureIq, t); }, n,
+            recordNo, better ? &CurrentFigure : nullptr,
+            [&](FigureRecord& figure) { return EnterBestResult(figure.results, name, t); });
         return DbError == 0;
       },
       [] { return DbErrorText(FailedSlotFileName(), DbError); });

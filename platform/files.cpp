@@ -75,6 +75,13 @@ bool Failed() {
   return false;
 }
 
+// The folder part of a path, "." when there is none.
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Database files are plain files in the folder, nothing else: a link is never followed
 // (it could lead a write anywhere), and a FIFO, a device or a directory is refused.
 // O_NONBLOCK keeps the open of a FIFO from waiting for a writer. New files are for
@@ -92,15 +99,9 @@ bool OpenWith(FileHandle& file, const std::string& path, int flags) {
     return false;
   }
   // O_NONBLOCK stays: on a regular file it changes nothing.
+  if (flags & O_CREAT) ShareLikeFolder(fd, FolderOf(path));
   file.fd = fd;
   return true;
-}
-
-// The folder part of a path, "." when there is none.
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -263,6 +264,32 @@ bool RemoveName(const std::string& path) {
 
 bool FileOutOfSpace() { return Files.outOfSpace; }
 
+bool PeekFile(const std::string& path, void* buffer, uint32_t count, uint32_t& transferred,
+              uint32_t& length) {
+  transferred = length = 0;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat st;
+  bool done = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (done) {
+    length = st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX
+                                                         : static_cast<uint32_t>(st.st_size);
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (transferred < count) {
+      ssize_t got = ::read(fd, bytes + transferred, count - transferred);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) done = false;
+      if (got <= 0) break;
+      transferred += static_cast<uint32_t>(got);
+    }
+  }
+  ::close(fd);
+  return done;
+}
+
 bool FindFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -293,30 +320,119 @@ bool NameIsDirectory(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int LockFolder(const std::string& lockPath) {
-  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  // A read-only folder may still hold a lock file from earlier runs.
-  if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return LockUnavailable;
+void ShareLikeFolder(int fd, const std::string& folder) {
+  struct stat dir, st;
+  if (fd < 0 || ::stat(folder.c_str(), &dir) != 0 || ::fstat(fd, &st) != 0) return;
+  // Only the file's owner may change it; a file another user made keeps what it has.
+  if (st.st_uid != ::geteuid()) return;
+  if (dir.st_mode & S_IWGRP) {
+    // A setgid folder gives its group already; elsewhere the owner may give the folder's
+    // group only when a member of it, which the system checks.
+    if (st.st_gid != dir.st_gid) (void)::fchown(fd, uid_t(-1), dir.st_gid);
+    (void)::fchmod(fd, 0660);
+  } else if ((st.st_mode & 07777) != 0600) {
+    (void)::fchmod(fd, 0600);
+  }
+}
+
+namespace {
+
+// The lock file as a plain file of its own, made when missing. A folder that may not be
+// written still gives a shared lock on a lock file made earlier.
+int OpenLockFile(const std::string& lockPath, const std::string& folder, bool shared, bool create) {
+  int fd;
+  do {
+    fd = ::open(lockPath.c_str(),
+                O_RDWR | (create ? O_CREAT : 0) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && shared)
+    fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return LockUnavailable;
+    return -1;
   }
-  int result;
-  do {
-    result = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    bool busy = errno == EWOULDBLOCK;
-    ::close(fd);
-    return busy ? LockBusy : LockUnavailable;
-  }
+  ShareLikeFolder(fd, folder);
   return fd;
 }
 
-void UnlockFolder(int lock) {
-  if (lock >= 0) ::close(lock);
+// Whether the name still names the file open on fd.
+bool NameStillNames(int fd, const std::string& path) {
+  struct stat open, named;
+  return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+LockAttempt LockWhole(int fd, bool shared) {
+#if defined(F_OFD_SETLK)
+  struct flock range {};
+  range.l_type = shared ? F_RDLCK : F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 0;
+  int result;
+  do {
+    result = ::fcntl(fd, F_OFD_SETLK, &range);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return LockAttempt::Taken;
+  if (errno == EAGAIN || errno == EACCES) return LockAttempt::Busy;
+  if (errno != EINVAL) return LockAttempt::Unavailable;
+    // A system without open-file-description locks: the whole-file lock of flock.
+#endif
+  int flockResult;
+  do {
+    flockResult = ::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB);
+  } while (flockResult != 0 && errno == EINTR);
+  if (flockResult == 0) return LockAttempt::Taken;
+  return errno == EWOULDBLOCK ? LockAttempt::Busy : LockAttempt::Unavailable;
+}
+
+}  // namespace
+
+LockAttempt TryLockFolder(FolderLock& lock, const std::string& folder, const std::string& lockPath,
+                          bool shared, bool create) {
+  ReleaseFolderLock(lock);
+  // A name that changes under every attempt is another process at work on it: busy.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = OpenLockFile(lockPath, folder, shared, create);
+    if (fd < 0) return LockAttempt::Unavailable;
+    const LockAttempt taken = LockWhole(fd, shared);
+    if (taken != LockAttempt::Taken) {
+      ::close(fd);
+      return taken;
+    }
+    if (!NameStillNames(fd, lockPath)) {
+      ::close(fd);
+      continue;
+    }
+    lock.file = fd;
+    // The folder's own lock, where the system gives one (a network folder may not).
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      int result;
+      do {
+        result = ::flock(dir, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB);
+      } while (result != 0 && errno == EINTR);
+      if (result != 0 && errno == EWOULDBLOCK) {
+        ::close(dir);
+        ReleaseFolderLock(lock);
+        return LockAttempt::Busy;
+      }
+      if (result == 0)
+        lock.folder = dir;
+      else
+        ::close(dir);
+    }
+    return LockAttempt::Taken;
+  }
+  return LockAttempt::Busy;
+}
+
+void ReleaseFolderLock(FolderLock& lock) {
+  if (lock.folder >= 0) ::close(lock.folder);
+  if (lock.file >= 0) ::close(lock.file);
+  lock = FolderLock{};
 }
 
 std::string ExecutablePath() {

@@ -38,6 +38,10 @@ bool FolderSync(const std::string& path);
 // disk (or the user's quota) is full. A write refused for lack of space is a short write:
 // it reports success with fewer bytes transferred, none at all included.
 bool FileOutOfSpace();
+// Reads up to count bytes from the start of the plain file at path and gives its length,
+// without being counted for fault injection: a look at a file's state taken again.
+bool PeekFile(const std::string& path, void* buffer, uint32_t count, uint32_t& transferred,
+              uint32_t& length);
 // A directory search for a plain file (not a directory) with this exact path.
 bool FindFile(const std::string& path);
 // Anything at all under this name (a file, a link, a dangling link, a FIFO, a directory).
@@ -48,14 +52,35 @@ bool IsRegularFile(const std::string& path);    // a plain file itself, not a li
 bool HasOtherLinks(const std::string& path);    // a plain file with more than one hard link
 bool NameIsDirectory(const std::string& path);  // a directory itself, not a link to one
 
-// An advisory lock held on the lock file at this path for as long as the descriptor
-// stays open (the system drops it when the process ends, however it ends). Gives the
-// descriptor, LockBusy when another process holds it, or LockUnavailable when the lock
-// file cannot be opened or locked at all.
-inline constexpr int LockBusy = -2;
-inline constexpr int LockUnavailable = -1;
-int LockFolder(const std::string& lockPath);
-void UnlockFolder(int lock);
+// The lock of a database folder: a lock on its lock file, and on the folder itself where
+// the system allows it. Held only while one reading or one change runs.
+//
+// The lock file's lock is an open-file-description lock (forwarded by NFS v4), taken on the
+// file the name names at that moment and kept only when the name still names that file
+// afterwards: a lock file deleted or replaced by another one meanwhile is let go, and the
+// new one locked instead, so every copy meets on the same file. The folder's own lock
+// (flock) closes the last gap on a local disk: a copy that deletes the lock file while
+// another one changes the database still waits for that change to end.
+struct FolderLock {
+  int file = -1;
+  int folder = -1;
+};
+enum class LockAttempt {
+  Taken,
+  Busy,         // another process holds it; try again later
+  Unavailable,  // the lock file cannot be made, opened or locked (a link, a folder, a FIFO,
+                // no permission): nothing can be locked here
+};
+// One attempt, without waiting. shared: many readers together, no writer meanwhile.
+// create: a missing lock file is made (otherwise it is Unavailable).
+LockAttempt TryLockFolder(FolderLock& lock, const std::string& folder, const std::string& lockPath,
+                          bool shared, bool create = true);
+void ReleaseFolderLock(FolderLock& lock);
+
+// Files a folder's users share: in a folder that its group may write, every file the
+// program makes takes the folder's group and may be read and written by that group (0660);
+// elsewhere it is its owner's alone (0600). Applied to the open file fd.
+void ShareLikeFolder(int fd, const std::string& folder);
 
 // How many calls so far could have changed a file (create, write, truncate, delete, rename), never
 // reset: the web back end copies the database folder to the browser's storage when it moves.

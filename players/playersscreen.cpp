@@ -222,6 +222,10 @@ bool Register() {
 }  // namespace
 
 bool PlayersScreen() {
+  // The players as every copy stored them; a table that cannot be read stays as it was.
+  const int16_t before = DbError;
+  ReloadPlayerTable();
+  DbError = before;
   BuildPlayerList();
   // Said once a run: the game plays on lists made in memory, and later saves may fail too.
   static bool indexNoticeShown = false;

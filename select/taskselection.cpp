@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "db/figures.h"
+#include "db/players.h"
 #include "platform/cp866.h"
 #include "platform/frame.h"
 #include "platform/graph.h"
@@ -335,6 +336,9 @@ bool Close(bool result) {
 }  // namespace
 
 bool TaskSelection() {
+  // The figures and the ticks as every copy stored them, not as this one last saw them.
+  RefreshFigureLists();
+  RefreshPlayer(CurrentPlayer);
   ThumbnailStrip = new uint8_t[ThumbnailStripSize];
   Selection = SelectionState{};
   OpenWindow(10, 10, 50, 50, "");

@@ -36,12 +36,13 @@ void StartModules() {
 void StartUp() {
   OpenDatabase();
   if (DatabaseInUse) {
-    // Another copy plays on this folder: this one leaves it alone and says why.
+    // Another copy's change of the database has not ended within the lock's wait: this
+    // copy leaves the folder alone and says why.
     std::string folder = DatabaseDir;
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     std::string text("База данных в папке "_866);
     text += Utf8ToCp866(folder);
-    text += " уже открыта другой копией программы."_866;
+    text += " занята другой копией программы."_866;
     ConsoleWriteLine(text);
     EndProgram();
   }

@@ -40,8 +40,10 @@ TEST(DbTexts, ErrorTexts) {
       {"PLAYERS.KDB", -6, "Нет места на диске"_866},
       {"PLAYERS.KDB", -7, "Файл PLAYERS.KDB имеет неверный заголовок"_866},
       {"PIC03.KDB", -8, "Файл PIC03.KDB имеет неверную длину"_866},
+      {"PLAYERS.KDB", -9, "База данных занята другой копией"_866},
+      {"PIC04.KDB", -10, "Нет блокировки KVADRELO.LCK: запись запрещена"_866},
       // Never produced: no text rather than a wrong one.
-      {"PLAYERS.KDB", -9, ""_866},
+      {"PLAYERS.KDB", -11, ""_866},
       {"PLAYERS.KDB", -32768, ""_866},
   };
   for (const Case& c : cases) EXPECT_EQ(DbErrorText(c.file, c.code), std::string(c.text)) << c.code;

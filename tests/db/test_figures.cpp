@@ -312,17 +312,24 @@ TEST_F(FiguresTest, UnusableFileRefusesWithItsReason) {
   }
 }
 
-TEST_F(FiguresTest, FileChangedBehindTheListIsLeftAlone) {
+TEST_F(FiguresTest, AppendAfterAnotherCopysAppendKeepsBoth) {
   std::vector<FigureRecord> records = AppendAll(9, {100, 120});
   // Another copy of the program appended a record since this one started.
   records.push_back(MakeFigure(9, 110, 3));
   WriteBytes(FigurePath(9), FigureFileBytes(records));
-  Bytes file = ReadBytes(FigurePath(9));
-  MemoryState before = SnapshotMemory();
-  AppendFigure(MakeFigure(9, 130, 4));
-  EXPECT_EQ(DbError, -8);
-  EXPECT_EQ(ReadBytes(FigurePath(9)), file);
-  EXPECT_TRUE(SameLists(before, SnapshotMemory()));
+  const FigureRecord mine = MakeFigure(9, 130, 4);
+  AppendFigure(mine);
+  EXPECT_EQ(DbError, 0);
+  records.push_back(mine);
+  EXPECT_EQ(ReadBytes(FigurePath(9)), FigureFileBytes(records));
+  // The list is the file's: both new figures in IQ order, each by its record number.
+  ASSERT_EQ(ListCount(9), 4);
+  const IndexEntry expected[] = {{100, 0}, {110, 2}, {120, 1}, {130, 3}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(FigureLists[9].entries[k].iq, expected[k].iq);
+    EXPECT_EQ(FigureLists[9].entries[k].recordNo, expected[k].recordNo);
+  }
+  EXPECT_EQ(ReadBytes(Path("PICINDEX.KDB")), IndexBytesOfLists());
 }
 
 TEST_F(FiguresTest, RebuildIndex) {

@@ -76,7 +76,8 @@ TEST_F(PlayersTest, NewNameGivesAFreshRecordWithoutTouchingTheFile) {
   EXPECT_EQ(Of(record.solved, sizeof record.solved), Bytes(1408, 0));
   EXPECT_EQ(uint32_t(record.lastSeen), 2093161349u);    // 14:05 on 3 March 1996
   EXPECT_EQ(Of(record.password, 11), Bytes(11, 0xAA));  // the caller fills it
-  EXPECT_EQ(FileCallCount(FileCall::Open), 0);
+  // The table is read again (another copy may have stored the name), and nothing written.
+  EXPECT_EQ(FileCallCount(FileCall::Create) + FileCallCount(FileCall::Write), 0);
   EXPECT_EQ(ReadBytes(Path("PLAYERS.KDB")), file);
 }
 
@@ -133,6 +134,10 @@ TEST_F(PlayersTest, NewNameTakesTheLeastRecentlySeenSlot) {
         PlayerTable[i].lastSeen = c.lastSeen[i];
       }
     }
+    // The slot is chosen in the table as the file holds it.
+    Bytes players = ReadBytes(Path("PLAYERS.KDB"));
+    std::memcpy(players.data() + 30, PlayerTable, sizeof PlayerTable);
+    WriteBytes(Path("PLAYERS.KDB"), players);
     PlayerRecord record = MakePlayer("Новичок"_866, late);
     SavePlayer(record);
     EXPECT_EQ(DbError, 0);
@@ -163,7 +168,7 @@ TEST_F(PlayersTest, NamesAreCutToTwelveAndCaseCounts) {
   for (std::string_view name : {"abcdefghijkl"sv, "Abcdefghijkl"sv}) {
     ResetFileFaults();
     SelectPlayer(name, again);
-    EXPECT_EQ(FileCallCount(FileCall::Open), 0) << name;  // a new player
+    EXPECT_EQ(FileCallCount(FileCall::Seek), 0) << name;  // a new player: no tail is read
   }
   PlayerRecord lower = MakePlayer("abcdefghijkl", 5);
   SavePlayer(lower);

@@ -62,10 +62,23 @@ TEST(FigureCatalogue, StoreTellsEachFiguresStep) {
   EXPECT_EQ(counts.stored, 2);
   EXPECT_EQ(counts.duplicates, 1);
 
-  // A list that cannot be used, or is full, refuses; the next figure is still tried.
+  // A list that cannot be used, or is full, refuses; the next figure is still tried. A
+  // full list is one whose file holds as many figures (each store reads the file's count
+  // again); an unusable one stays so for the run, as start-up found it.
   const int16_t kept = FigureLists[4].state;
+  const std::string path = dir.path + "/" + FigureFileName(4);
+  const std::vector<uint8_t> four = ReadFileBytes(path);
   for (const int16_t state : {int16_t(-1), int16_t(FigureListCapacity)}) {
-    FigureLists[4].state = state;
+    if (state < 0) {
+      FigureLists[4].state = state;
+    } else {
+      std::vector<uint8_t> full = four;
+      full[30] = uint8_t(FigureListCapacity & 0xFF);
+      full[31] = uint8_t(FigureListCapacity >> 8);
+      full.resize(32 + sizeof(FigureRecord) * FigureListCapacity);
+      ASSERT_TRUE(WriteFileBytes(path, full));
+      FigureLists[4].state = kept;
+    }
     told = StoreTelling({classics[2], classics[0]}, counts);
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].step, state < 0 ? StoreStep::ListUnusable : StoreStep::ListFull);
@@ -73,7 +86,8 @@ TEST(FigureCatalogue, StoreTellsEachFiguresStep) {
     EXPECT_EQ(counts.refused, 1);
     EXPECT_FALSE(counts.failed);
   }
-  FigureLists[4].state = kept;
+  ASSERT_TRUE(WriteFileBytes(path, four));
+  OpenIn(dir.path);
   EXPECT_EQ(ListCount(4), 1);
 }
 

@@ -172,8 +172,6 @@ void SelectTest::MakeDatabase(const std::map<uint8_t, int>& counts) {
     }
   for (auto [n, count] : counts) ASSERT_EQ(ListCount(n), count);
   ResetFileFaults();
-  // The folder is free for a game run in a process of its own.
-  CloseDatabase();
 }
 
 void SelectTest::GiveAuthorsAndResults(uint8_t n) {

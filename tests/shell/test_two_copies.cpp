@@ -1,18 +1,27 @@
-// Two copies on one database folder: while one runs, a second game says so and leaves
-// the folder alone, and the figure tool's writing commands refuse. The first copy is a
-// real process of its own, forked here, that opens the database as the game does and
-// then waits; it tells the test through a pipe once it holds the folder.
+// Many copies on one database folder: copies that have the database open do not keep
+// others out, a change by one is seen by the next change of another, and a change in
+// progress is waited for (then refused after the lock's wait). The lock cannot be
+// defeated by deleting or replacing its file, and a lock file that cannot be locked at
+// all refuses every change while reading goes on. The other copy is a real process of its
+// own, forked here, which tells the test through a pipe when it has done each step.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "db/database.h"
+#include "db/figures.h"
+#include "db/lock.h"
+#include "db/players.h"
+#include "platform/cp866.h"
 #include "platform/files.h"
 #include "tests/support/scenario.h"
 
@@ -30,95 +39,271 @@ using Files = std::map<std::string, std::vector<uint8_t>>;
 Files Snapshot(const std::string& dir) {
   Files files;
   for (const auto& e : std::filesystem::directory_iterator(dir))
-    files[e.path().filename().string()] = ReadFileBytes(e.path().string());
+    if (e.path().filename() != LockFileName)
+      files[e.path().filename().string()] = ReadFileBytes(e.path().string());
   return files;
 }
 
-// A process that opens the database in dir as the game's start-up does and keeps it
-// open until it is told to end (or killed).
-struct FirstCopy {
+FigureRecord Figure(uint8_t n, uint16_t iq, uint8_t tag) {
+  FigureRecord f{};
+  f.pieceCount = n;
+  f.iq = iq;
+  f.cells[0] = tag;
+  for (uint16_t& s : f.solution) s = 0xFFFF;
+  f.author.Set("Копия"_866);
+  return f;
+}
+
+// Another process on the folder. Each step it is told (one byte) runs in it, then it
+// answers with one byte of its own. It ends when the pipe is closed, or when killed.
+struct OtherCopy {
   pid_t pid = -1;
-  int tell = -1;  // closing it ends the copy
-  bool Start(const std::string& dir) {
-    int ready[2], hold[2];
-    if (pipe(ready) != 0 || pipe(hold) != 0) return false;
+  int tell = -1, hear = -1;
+  bool Start(const std::string& dir, const std::function<char(char)>& step) {
+    int up[2], down[2];
+    if (pipe(up) != 0 || pipe(down) != 0) return false;
     pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
-      close(ready[0]);
-      close(hold[1]);
+      close(up[0]);
+      close(down[1]);
       SetExecutablePath(dir + "/kvadrello");
-      OpenDatabase();
-      const char state = DbError == 0 && !DatabaseInUse ? 'y' : 'n';
-      if (write(ready[1], &state, 1) != 1) _exit(2);
       char c;
-      while (read(hold[0], &c, 1) > 0) {
+      while (read(down[0], &c, 1) == 1) {
+        const char answer = step(c);
+        if (write(up[1], &answer, 1) != 1) _exit(2);
       }
       _exit(0);
     }
-    close(ready[1]);
-    close(hold[0]);
-    tell = hold[1];
-    char state = 0;
-    const bool told = read(ready[0], &state, 1) == 1;
-    close(ready[0]);
-    return told && state == 'y';
+    close(up[1]);
+    close(down[0]);
+    tell = down[1];
+    hear = up[0];
+    return true;
   }
-  int End(bool kill) {
+  char Ask(char c) {
+    char answer = 0;
+    if (write(tell, &c, 1) != 1 || read(hear, &answer, 1) != 1) return 0;
+    return answer;
+  }
+  void End(bool kill) {
     if (kill) ::kill(pid, SIGKILL);
     close(tell);
+    close(hear);
     int status = 0;
     waitpid(pid, &status, 0);
-    return status;
   }
 };
 
-const std::string Figure = "figure 3 ? Оля\n######\n######\n###\n";
+// Steps of the other copy: 'o' opens the database as the game does, 'a' stores a figure
+// of 5 pieces and answers with its record number, 'h' takes the exclusive lock and keeps
+// it, 'r' lets it go.
+char CopyStep(char c) {
+  switch (c) {
+    case 'o':
+      OpenDatabase();
+      return DbError == 0 && !DatabaseInUse ? 'y' : 'n';
+    case 'a':
+      AppendFigure(Figure(5, 50, 2));
+      return DbError == 0 ? char('0' + ListRecNo(5, ListCount(5) - 1)) : 'n';
+    case 'h':
+      return BeginDbChange() ? 'y' : 'n';
+    case 'r':
+      EndDbChange();
+      return 'y';
+  }
+  return '?';
+}
 
-TEST(TwoCopies, SecondCopyLeavesTheFolderAlone) {
+const std::string FigureText = "figure 3 ? Оля\n######\n######\n###\n";
+
+TEST(ManyCopies, OpenCopiesDoNotKeepOthersOutAndChangesMeet) {
+  TempDir dir;
+  const std::string text = dir.path + ".txt";
+  WriteFileBytes(text, std::vector<uint8_t>(FigureText.begin(), FigureText.end()));
+  OtherCopy other;
+  ASSERT_TRUE(other.Start(dir.path, CopyStep));
+  ASSERT_EQ(other.Ask('o'), 'y');
+
+  // The game starts beside it, and the figure tool changes the database.
+  RunResult game = RunScenario(dir.path, "shot " + dir.path + ".png\n");
+  EXPECT_EQ(game.output, "");
+  EXPECT_GT(ReadFileBytes(dir.path + ".png").size(), 0u);
+  RunResult import = Figures("'" + dir.path + "' import '" + text + "'");
+  EXPECT_EQ(import.status, 0) << import.output;
+
+  // This copy stores a figure of 5 pieces; the other one, which opened the database before
+  // it, stores one too: it re-reads the file and takes the next record, not this one's.
+  SetExecutablePath(dir.path + "/kvadrello");
+  OpenDatabase();
+  ASSERT_EQ(DbError, 0);
+  AppendFigure(Figure(5, 40, 1));
+  ASSERT_EQ(DbError, 0);
+  EXPECT_EQ(other.Ask('a'), '1');
+  other.End(false);
+  OpenDatabase();
+  ASSERT_EQ(ListCount(5), 2);
+  FigureRecord first{}, second{};
+  ReadFigure(5, 0, first);
+  ReadFigure(5, 1, second);
+  EXPECT_EQ(first.cells[0], 1);
+  EXPECT_EQ(second.cells[0], 2);
+  EXPECT_EQ(ListCount(3), 1);  // the tool's figure
+  std::remove(text.c_str());
+  std::remove((dir.path + ".png").c_str());
+}
+
+TEST(ManyCopies, ChangeInProgressIsWaitedForThenRefused) {
+  TempDir dir;
+  const std::string text = dir.path + ".txt";
+  WriteFileBytes(text, std::vector<uint8_t>(FigureText.begin(), FigureText.end()));
+  SetExecutablePath(dir.path + "/kvadrello");
+  OpenDatabase();
+  ASSERT_EQ(DbError, 0);
+  const Files before = Snapshot(dir.path);
   for (bool killed : {false, true}) {
-    SCOPED_TRACE(killed ? "first copy killed" : "first copy ended");
-    TempDir dir;
-    const std::string text = dir.path + ".txt";
-    WriteFileBytes(text, std::vector<uint8_t>(Figure.begin(), Figure.end()));
-    FirstCopy first;
-    ASSERT_TRUE(first.Start(dir.path));
+    SCOPED_TRACE(killed ? "holder killed" : "holder let go");
+    OtherCopy other;
+    ASSERT_TRUE(other.Start(dir.path, CopyStep));
+    ASSERT_EQ(other.Ask('h'), 'y');
+    SetDbLockWait(30);
+    OpenDatabase();
+    EXPECT_TRUE(DatabaseInUse);
+    EXPECT_EQ(DbError, 0);
+    AppendFigure(Figure(5, 40, 1));
+    EXPECT_EQ(DbError, DbLockBusy);
+    PlayerRecord player{};
+    SelectPlayer("Аня"_866, player);
+    EXPECT_EQ(DbError, DbLockBusy);  // a reading waits for the change as well
+    SetDbLockWait(DbLockWaitMilliseconds);
+    if (!killed) {
+      // The tool waits the lock's whole wait, then gives up saying why.
+      RunResult import = Figures("'" + dir.path + "' import '" + text + "'");
+      EXPECT_EQ(import.status, 1);
+      EXPECT_NE(import.output.find("stayed busy with another copy's change"), std::string::npos)
+          << import.output;
+      EXPECT_EQ(Snapshot(dir.path), before);
+      EXPECT_EQ(other.Ask('r'), 'y');
+    }
+    other.End(killed);
+    // Once the change has ended, however it ended, the next one goes through.
+    OpenDatabase();
+    EXPECT_FALSE(DatabaseInUse);
+    SelectPlayer("Аня"_866, player);
+    EXPECT_EQ(DbError, 0);
+  }
+  std::remove(text.c_str());
+}
+
+TEST(ManyCopies, DeletedOrReplacedLockFileLetsNoSecondWriterIn) {
+  TempDir dir;
+  SetExecutablePath(dir.path + "/kvadrello");
+  OpenDatabase();
+  ASSERT_EQ(DbError, 0);
+  const std::string lock = dir.File(LockFileName);
+  const std::string spare = dir.path + ".spare";
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"deleted", [&] { ASSERT_EQ(::unlink(lock.c_str()), 0); }},
+      {"replaced by another file",
+       [&] {
+         WriteFileBytes(spare, {});
+         ASSERT_EQ(::rename(spare.c_str(), lock.c_str()), 0);
+       }},
+      {"renamed away",
+       [&] {
+         ASSERT_EQ(::rename(lock.c_str(), spare.c_str()), 0);
+         std::remove(spare.c_str());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OtherCopy other;
+    ASSERT_TRUE(other.Start(dir.path, CopyStep));
+    ASSERT_EQ(other.Ask('h'), 'y');
+    c.act();
+    SetDbLockWait(30);
+    EXPECT_FALSE(BeginDbChange());
+    EXPECT_EQ(DbError, DbLockBusy);
+    SetDbLockWait(DbLockWaitMilliseconds);
+    EXPECT_EQ(other.Ask('r'), 'y');
+    // The holder is done: the next change takes the lock (on a new lock file if need be).
+    ASSERT_TRUE(BeginDbChange());
+    EndDbChange();
+    other.End(false);
+  }
+}
+
+TEST(ManyCopies, LockFileThatCannotBeLockedRefusesEveryChange) {
+  TempDir dir;
+  SetExecutablePath(dir.path + "/kvadrello");
+  OpenDatabase();
+  ASSERT_EQ(DbError, 0);
+  PlayerRecord anya{};
+  SelectPlayer("Аня"_866, anya);
+  SetTypedPassword(anya, "12345");
+  SetSolvedFlag(anya, 12, 0);
+  SavePlayer(anya);
+  ASSERT_EQ(DbError, 0);
+  const std::string lock = dir.File(LockFileName);
+  const std::string text = dir.path + ".txt";
+  WriteFileBytes(text, std::vector<uint8_t>(FigureText.begin(), FigureText.end()));
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a link", [&] { ASSERT_EQ(::symlink((dir.path + ".target").c_str(), lock.c_str()), 0); }},
+      {"a link to a file",
+       [&] { ASSERT_EQ(::symlink(dir.File(PlayersFileName).c_str(), lock.c_str()), 0); }},
+      {"a directory", [&] { ASSERT_EQ(::mkdir(lock.c_str(), 0700), 0); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(lock);
+    c.make();
     const Files before = Snapshot(dir.path);
-    ASSERT_TRUE(before.count(LockFileName));
-
-    RunResult game = RunScenario(dir.path, "shot " + dir.path + ".png\n");
-    EXPECT_EQ(game.status, 0);
-    EXPECT_EQ(game.output,
-              "База данных в папке " + dir.path + " уже открыта другой копией программы.\n");
-    EXPECT_EQ(ReadFileBytes(dir.path + ".png").size(), 0u);  // no screen was ever shown
-
+    OpenDatabase();
+    EXPECT_EQ(DbError, 0);
+    EXPECT_TRUE(DatabaseReadOnly);
+    // Reading goes on: the player logs in, the figure is there.
+    PlayerRecord back{};
+    SelectPlayer("Аня"_866, back);
+    EXPECT_EQ(DbError, 0);
+    EXPECT_TRUE(SolvedFlag(back, 12, 0));
+    ASSERT_EQ(ListCount(12), 1);
+    FigureRecord figure{};
+    ReadFigure(12, 0, figure);
+    EXPECT_EQ(DbError, 0);
+    // Every change is refused with its message, and nothing is written.
+    SavePlayer(back);
+    EXPECT_EQ(DbError, DbLockUnusable);
+    EXPECT_EQ(DbErrorText(PlayersFileName, DbError),
+              std::string("Нет блокировки KVADRELO.LCK: запись запрещена"_866));
+    AppendFigure(Figure(5, 40, 1));
+    EXPECT_EQ(DbError, DbLockUnusable);
+    WriteFigure(12, 0, figure);
+    EXPECT_EQ(DbError, DbLockUnusable);
+    RebuildIndex();
+    EXPECT_EQ(DbError, DbLockUnusable);
     RunResult import = Figures("'" + dir.path + "' import '" + text + "'");
     EXPECT_EQ(import.status, 1);
-    EXPECT_NE(import.output.find("is in use by another copy"), std::string::npos) << import.output;
-    RunResult classics = Figures("'" + dir.path + "' add-classics");
-    EXPECT_EQ(classics.status, 1);
-    RunResult repair = Figures("'" + dir.path + "' check --repair");
-    EXPECT_EQ(repair.status, 1);
-    EXPECT_NE(repair.output.find("is in use by another copy"), std::string::npos) << repair.output;
-    // Reading commands take no lock: they change nothing.
+    EXPECT_NE(import.output.find("cannot be locked"), std::string::npos) << import.output;
     EXPECT_EQ(Figures("'" + dir.path + "' check").status, 0);
-    EXPECT_EQ(Figures("'" + dir.path + "' list").status, 0);
-    // The script the runner was given is the only new file.
-    Files after = Snapshot(dir.path);
-    for (auto it = after.begin(); it != after.end();)
-      it = before.count(it->first) ? std::next(it) : after.erase(it);
-    EXPECT_EQ(after, before);
-
-    first.End(killed);
-    // Once the first copy is gone, however it went, the folder is free again.
-    import = Figures("'" + dir.path + "' import '" + text + "'");
-    EXPECT_EQ(import.status, 0) << import.output;
-    game = RunScenario(dir.path, "shot " + dir.path + ".png\n");
-    EXPECT_EQ(game.output, "");
-    EXPECT_GT(ReadFileBytes(dir.path + ".png").size(), 0u);
-    std::remove(text.c_str());
-    std::remove((dir.path + ".png").c_str());
+    EXPECT_EQ(Snapshot(dir.path), before);
   }
+  // A folder without a database and without a lock cannot get one made.
+  TempDir empty;
+  ASSERT_EQ(::mkdir(empty.File(LockFileName).c_str(), 0700), 0);
+  SetExecutablePath(empty.path + "/kvadrello");
+  OpenDatabase();
+  EXPECT_EQ(DbError, DbLockUnusable);
+  EXPECT_FALSE(NameTaken(empty.File(PlayersFileName)));
+  std::remove(text.c_str());
 }
 
 }  // namespace

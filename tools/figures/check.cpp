@@ -8,6 +8,7 @@
 #include "db/database.h"
 #include "db/figures.h"
 #include "db/inspect.h"
+#include "db/lock.h"
 #include "db/players.h"
 #include "figures/placing.h"
 #include "puzzle/figure.h"
@@ -208,11 +209,14 @@ void CheckPlayers(std::vector<std::string>& problems) {
 bool Repair(const std::string& dir, std::ostream& out, std::ostream& err) {
   ReadOnlyDatabase db;
   LoadDatabaseReadOnly(dir, db);
-  if (!TakeDatabaseLock()) {
-    err << "kvadrello-figures: the database in " << dir
-        << " is in use by another copy of the game or of this tool; nothing was changed\n";
+  DbChange change;
+  if (!change) {
+    err << "kvadrello-figures: " << LockRefusal(dir) << "; nothing was changed\n";
+    DbError = 0;
     return false;
   }
+  // The lists as the files hold them now, under the lock.
+  LoadDatabaseReadOnly(dir, db);
   for (uint8_t n = 2; n <= 12; ++n) {
     if (!HasStrayRecord(n)) continue;
     if (TrimStrayRecord(n))

@@ -12,6 +12,7 @@
 #include "db/database.h"
 #include "db/figures.h"
 #include "db/inspect.h"
+#include "db/lock.h"
 #include "figures/placing.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
@@ -125,14 +126,23 @@ bool LoadForReading(const std::string& dir, std::ostream& err) {
          "file is damaged as well); see check\n";
   return false;
 }
+std::string LockRefusal(const std::string& dir) {
+  if (DbError == DbLockBusy)
+    return "the database in " + dir + " stayed busy with another copy's change of it for " +
+           std::to_string(DbLockWaitMilliseconds / 1000) + " seconds";
+  return std::string("the lock file ") + LockFileName + " in " + dir +
+         " cannot be locked (a link, a folder or a FIFO in its place, or no permission), and "
+         "without the lock nothing is written";
+}
 bool OpenForWriting(const std::string& dir, std::ostream& err) {
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::absolute(dir, ec);
   SetExecutablePath((path / "kvadrello").string());
   OpenDatabase();
-  if (DatabaseInUse) {
-    err << "kvadrello-figures: the database in " << dir
-        << " is in use by another copy of the game or of this tool; nothing was changed\n";
+  if (DatabaseInUse || DatabaseReadOnly) {
+    DbError = DatabaseInUse ? DbLockBusy : DbLockUnusable;
+    err << "kvadrello-figures: " << LockRefusal(dir) << "; nothing was changed\n";
+    DbError = 0;
     return false;
   }
   if (DbError == 0) return true;

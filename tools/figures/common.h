@@ -49,6 +49,8 @@ bool PieceCountRange(const Args& args, const char* command, int& from, int& to, 
 bool LoadForReading(const std::string& dir, std::ostream& err);
 // Opens the database in dir as the game's start-up does, files created or repaired.
 bool OpenForWriting(const std::string& dir, std::ostream& err);
+// Why a change could not take the folder's lock (DbError DbLockBusy or DbLockUnusable).
+std::string LockRefusal(const std::string& dir);
 // Reads the figures of n pieces in IQ order and hands each to use with its position; a
 // read that fails is said on err and sets status to Problems.
 void ForEachStoredFigure(int n, std::ostream& err, int& status,

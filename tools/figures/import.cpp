@@ -95,7 +95,10 @@ StoreCounts StoreCandidates(const std::vector<FigureToStore>& candidates, bool d
             << (duplicatesAreNews ? "\n" : " (the same figure, turned or mirrored); not stored\n");
         break;
       case StoreStep::AppendFailed:
-        err << c.label << ": " << Utf8(DbErrorText(file, DbError))
+        err << c.label << ": "
+            << (DbError == DbLockBusy || DbError == DbLockUnusable
+                    ? LockRefusal(DatabaseDir)
+                    : Utf8(DbErrorText(file, DbError)))
             << "; it was not stored, nor anything after it\n";
         break;
       case StoreStep::Stored:

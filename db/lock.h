@@ -1,0 +1,59 @@
+// The folder's lock around every reading and every change of the database files. Many
+// copies of the game and of the figure tool work on one folder at once; each holds the
+// lock only while one short change (or one reading) runs, never while a screen waits for
+// a key. A change re-reads from the files whatever it changes, so no copy ever writes
+// from what it read before another copy's change.
+#pragma once
+
+#include <cstdint>
+
+// How long a change or a reading waits for another copy's change to end before it gives
+// up with DbLockBusy: a change takes milliseconds, so this is far more than enough.
+inline constexpr int DbLockWaitMilliseconds = 5000;
+
+// Takes the exclusive lock of DatabaseDir (waiting at most the time above) and repairs
+// what a copy killed in the middle of a write left. False with DbError DbLockBusy or
+// DbLockUnusable; then nothing may be written. Inside a change already held it only
+// counts the depth.
+bool BeginDbChange();
+void EndDbChange();
+// Takes the shared lock: no change runs meanwhile, other readings may. Where no lock can
+// be taken at all (a link or a folder in the lock file's place, no permission) the reading
+// goes on without one: nobody can change the files through this program then. False only
+// with DbLockBusy. Inside a change it only counts the depth.
+bool BeginDbRead();
+void EndDbRead();
+
+// The same as scopes: `DbChange change; if (!change) return;`.
+class DbChange {
+ public:
+  DbChange() : held_(BeginDbChange()) {}
+  ~DbChange() {
+    if (held_) EndDbChange();
+  }
+  DbChange(const DbChange&) = delete;
+  DbChange& operator=(const DbChange&) = delete;
+  explicit operator bool() const { return held_; }
+
+ private:
+  bool held_;
+};
+
+class DbRead {
+ public:
+  DbRead() : held_(BeginDbRead()) {}
+  ~DbRead() {
+    if (held_) EndDbRead();
+  }
+  DbRead(const DbRead&) = delete;
+  DbRead& operator=(const DbRead&) = delete;
+  explicit operator bool() const { return held_; }
+
+ private:
+  bool held_;
+};
+
+// True while this process holds the exclusive lock.
+bool InDbChange();
+// For tests: the wait before DbLockBusy, in milliseconds (DbLockWaitMilliseconds unless set).
+void SetDbLockWait(int milliseconds);
