@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "puzzle/board.h"
 #include "puzzle/boarddraw.h"
+#include "puzzle/startplace.h"
 #include "ui/image.h"
 #include "ui/palette.h"
 #include "ui/strings.h"
@@ -126,7 +127,41 @@ void DrawFigurePanel() {
   DrawFigureOutline(f.cells);
 }
 
+GameMode Mode = Solve;
+// Whether each piece has been on the board in this game: one that has comes back where it
+// left it; one that has not starts at the figure (solving) or beside the piece put down
+// last (composing).
+bool BeenOnBoard[PieceCount];
+// When each piece was last put down, counting put-downs from 1; 0 for never.
+uint32_t PutDownStamp[PieceCount];
+uint32_t PutDowns = 0;
+
+void PutDownCurrent() {
+  if (CurrentPiece >= PieceCount) return;
+  PutDownStamp[CurrentPiece] = ++PutDowns;
+  DrawPiece(CurrentPiece, PutDown);
+}
+
+// The piece on the board most lately put down, or none. Called when a piece comes from the
+// list, when every piece in use lies put down.
+uint8_t LastPutDown() {
+  uint8_t last = NoPiece;
+  for (int p = 0; p < PieceCount; ++p) {
+    if (!Pieces[p].inUse || PutDownStamp[p] == 0) continue;
+    if (last == NoPiece || PutDownStamp[p] > PutDownStamp[last]) last = uint8_t(p);
+  }
+  return last;
+}
+
 void MakeCurrent(PieceId piece) {
+  if (!BeenOnBoard[piece]) {
+    BeenOnBoard[piece] = true;
+    if (Mode == Solve) {
+      PlaceAtFigure(piece, BoardOutline.cells);
+    } else {
+      PlaceBeside(piece, LastPutDown());
+    }
+  }
   CurrentPiece = piece;
   ++PiecesOnBoard;
   Pieces[piece].inUse = 1;
@@ -145,7 +180,7 @@ PieceId NeighbourInUse(int direction) {
 
 void SwitchPiece(int direction) {
   if (CurrentPiece == NoPiece || PiecesOnBoard < 2 || !PieceFits(CurrentPiece)) return;
-  DrawPiece(CurrentPiece, PutDown);
+  PutDownCurrent();
   CurrentPiece = NeighbourInUse(direction);
   DrawPiece(CurrentPiece, Lift);
   DrawPiece(CurrentPiece, Float);
@@ -177,11 +212,13 @@ void TakePiece() {
   const bool hasCurrent = CurrentPiece != NoPiece;
   if (hasCurrent && (PieceList.count == 0 || !PieceFits(CurrentPiece))) return;
   const uint8_t previous = CurrentPiece;
-  DrawPiece(previous, PutDown);
+  const uint32_t stamp = previous < PieceCount ? PutDownStamp[previous] : 0;
+  PutDownCurrent();
   const uint8_t chosen = ChoosePiece();
   if (chosen != NoPiece) {
     MakeCurrent(chosen);
   } else if (previous != NoPiece) {
+    PutDownStamp[previous] = stamp;  // it floats again as if never put down
     DrawPiece(previous, Lift);
     DrawPiece(previous, Float);
   }
@@ -288,6 +325,10 @@ void GameScreen(GameMode mode) {
   Board = CellBitmap{};
   PiecesOnBoard = 0;
   for (PieceState& p : Pieces) p = PieceState{};
+  for (bool& b : BeenOnBoard) b = false;
+  for (uint32_t& t : PutDownStamp) t = 0;
+  PutDowns = 0;
+  Mode = mode;
   if (mode == Compose) CurrentFigure = FigureRecord{};
   BoardOutline = BoardOutlineState{CurrentFigure.cells, CurrentFigure.pieceCount};
 

@@ -116,16 +116,26 @@ void ExpectPasswordStored(const Bytes& players, const PlayerRecord& p) {
 }
 
 int SolveKeys(int shotAfter, const char* shotName) {
-  // A fresh game has every piece at (0, 0) unturned; Insert and Enter take the first piece
-  // left in the list (putting down the one before), then flip, turns and moves place it.
+  // A piece taken for the first time starts unturned at the top-left corner of the
+  // figure's cells. Insert and Enter take the first piece left in the list (putting down
+  // the one before), then flip, turns and moves place it.
+  int left = 20, top = 20;
+  for (int row = 0; row < 20; ++row)
+    for (int col = 0; col < 20; ++col)
+      if (DefaultFigure.cells[size_t(3 * row + col / 8)] & (0x80 >> (col % 8))) {
+        left = std::min(left, col);
+        top = std::min(top, row);
+      }
   for (int p = 0; p < PieceCount; ++p) {
     const uint16_t word = DefaultFigure.solution[p];
     const int o = word % 8, x = (word % 160) / 8, y = word / 160;
     std::printf("key Ins\nkey Enter\n");
     if (o >= 4) std::printf("key End\n");
     for (int i = 0; i < o % 4; ++i) std::printf("key Home\n");
-    for (int i = 0; i < x; ++i) std::printf("key Right\n");
-    for (int i = 0; i < y; ++i) std::printf("key Down\n");
+    for (int i = x; i < left; ++i) std::printf("key Left\n");
+    for (int i = left; i < x; ++i) std::printf("key Right\n");
+    for (int i = y; i < top; ++i) std::printf("key Up\n");
+    for (int i = top; i < y; ++i) std::printf("key Down\n");
     if (p + 1 == shotAfter) std::printf("wait 1\nshot %s\n", shotName);
   }
   return 0;

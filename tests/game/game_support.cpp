@@ -28,9 +28,25 @@ Keys operator+(Keys a, const Keys& b) {
 
 Keys Repeat(KeyCode key, int times) { return Keys(size_t(times), key); }
 
-Keys PlaceKeys(const Placement& p) {
-  return Repeat(KeyEnd, p.flip ? 1 : 0) + Repeat(KeyHome, p.rotation) + Repeat(KeyRight, p.x) +
-         Repeat(KeyDown, p.y);
+Keys PlaceKeys(const Placement& p) { return PlaceKeysFrom(0, 0, p); }
+
+Keys PlaceKeysFrom(int x, int y, const Placement& p) {
+  return Repeat(KeyEnd, p.flip ? 1 : 0) + Repeat(KeyHome, p.rotation) +
+         (p.x >= x ? Repeat(KeyRight, p.x - x) : Repeat(KeyLeft, x - p.x)) +
+         (p.y >= y ? Repeat(KeyDown, p.y - y) : Repeat(KeyUp, y - p.y));
+}
+
+Keys ToCorner() { return Repeat(KeyLeft, GridSize - 1) + Repeat(KeyUp, GridSize - 1); }
+
+void FigureCorner(const CellBitmap& figure, int& x, int& y) {
+  x = y = GridSize;
+  for (int row = 0; row < GridSize; ++row) {
+    for (int col = 0; col < GridSize; ++col) {
+      if (!CellSet(figure, col, row)) continue;
+      x = std::min(x, col);
+      y = std::min(y, row);
+    }
+  }
 }
 
 Placement DecodeWord(uint16_t word) {
@@ -38,12 +54,19 @@ Placement DecodeWord(uint16_t word) {
   return Placement{(word % 160) / 8, word / 160, o % 4, o - o % 4};
 }
 
-Keys SolveDefaultFigureKeys() {
+Keys SolveDefaultFigureKeys(bool lastKeyOnTheBoard) {
+  int x = 0, y = 0;
+  FigureCorner(DefaultFigure.cells, x, y);
+  Keys place[12];
+  for (int p = 0; p < 12; ++p)
+    place[p] = PlaceKeysFrom(x, y, DecodeWord(DefaultFigure.solution[p]));
   Keys keys;
-  for (int p = 0; p < 12; ++p) {
-    keys = keys + Keys{KeyInsert, KeyEnter} + PlaceKeys(DecodeWord(DefaultFigure.solution[p]));
-  }
-  return keys;
+  for (int p = 0; p < 10; ++p) keys = keys + Keys{KeyInsert, KeyEnter} + place[p];
+  // Z's place is where it starts, so the Enter that takes it in the list solves the
+  // figure; asked for, Z comes before F and the last key is one of the board's.
+  if (lastKeyOnTheBoard && place[11].empty())
+    return keys + Keys{KeyInsert, KeyDown, KeyEnter} + Keys{KeyInsert, KeyEnter} + place[10];
+  return keys + Keys{KeyInsert, KeyEnter} + place[10] + Keys{KeyInsert, KeyEnter} + place[11];
 }
 
 void GameTest::SetUp() {

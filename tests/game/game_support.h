@@ -10,6 +10,7 @@
 
 #include "db/records.h"
 #include "platform/keyboard.h"
+#include "puzzle/bitmap.h"
 #include "tests/support/scenario.h"
 
 using Keys = std::vector<KeyCode>;
@@ -21,11 +22,20 @@ Keys Repeat(KeyCode key, int times);
 struct Placement {
   int x, y, rotation, flip;
 };
-// From a piece fresh off the list (at 0, 0, unturned): flip, turn, then move.
+// From an unturned piece at (0, 0): flip, turn, then move.
 Keys PlaceKeys(const Placement& p);
+// The same from an unturned piece at (x, y), for a place the turns leave on the board.
+Keys PlaceKeysFrom(int x, int y, const Placement& p);
+// Brings a piece to the board's top-left corner from wherever it is: a piece taken from
+// the list starts at the figure or beside the last piece, and tests that lay pieces out
+// from the corner begin there.
+Keys ToCorner();
+// Where a piece taken for the first time starts on the figure: its top-left corner.
+void FigureCorner(const CellBitmap& figure, int& x, int& y);
 // Takes pieces 0..11 in turn from the list and lays them as the default figure's answer.
-// The last key completes the figure.
-Keys SolveDefaultFigureKeys();
+// The last key completes the figure: with lastKeyOnTheBoard a key of the board's (for a
+// test that lets time pass on the board before it), else perhaps the list's Enter.
+Keys SolveDefaultFigureKeys(bool lastKeyOnTheBoard = false);
 Placement DecodeWord(uint16_t word);
 
 class GameTest : public ::testing::Test {

@@ -19,7 +19,7 @@
 
 namespace {
 
-const Keys Take = {KeyInsert, KeyEnter};
+const Keys Take = Keys{KeyInsert, KeyEnter} + ToCorner();
 const Keys LeaveAndStore = {KeyEsc, KeyEnter, KeyEnter};
 // After a refused duplicate the game is back on the board: the message closed, then left
 // without storing.
@@ -149,7 +149,7 @@ TEST_F(ComposeTest, TheSameFigureTurnedMirroredOrShiftedIsRefused) {
 
   // A figure of the same rating that is not congruent is compared and stored.
   // I lying at the top, V hanging from its fourth and fifth cells.
-  const Keys other = Take + Keys{KeyInsert, KeyDown, KeyDown, KeyDown, KeyEnter} +
+  const Keys other = Take + Keys{KeyInsert, KeyDown, KeyDown, KeyDown, KeyEnter} + ToCorner() +
                      Repeat(KeyRight, 3) + Keys{KeyDown};
   ComposeAndStore(other);
   EXPECT_EQ(ListCount(2), 2);

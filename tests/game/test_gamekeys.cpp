@@ -13,7 +13,8 @@
 
 namespace {
 
-const Keys Take = {KeyInsert, KeyEnter};  // the list's selected piece onto the board
+const Keys Take =
+    Keys{KeyInsert, KeyEnter} + ToCorner();  // the list's selected piece onto the board
 
 // Takes pieces 0..count-1 in turn, each moved into its own 5 x 5 box.
 Keys LayOut(int count) {
@@ -162,6 +163,41 @@ TEST_F(GameKeysTest, BoardKeys) {
   }
 }
 
+// A piece comes onto the board at the figure's top-left corner when solving, beside the
+// piece put down last when composing (the centre of an empty board); one that was on the
+// board before comes back where it left it.
+TEST_F(GameKeysTest, WhereANewPieceStarts) {
+  const Keys take = {KeyInsert, KeyEnter};
+  struct Case {
+    const char* name;
+    GameMode mode;
+    Keys keys;
+    int piece, x, y;
+  } cases[] = {
+      {"solving: the figure's corner", Solve, take, 0, 5, 7},
+      {"solving: the next piece there too", Solve, take + Keys{KeyDown} + take, 1, 5, 7},
+      {"solving: a piece returned and taken again", Solve,
+       take + Keys{KeyRight, KeyRight, KeyDelete, KeyEnter} + take, 0, 7, 7},
+      {"composing: the centre of the empty board", Compose, take, 0, 7, 9},
+      {"composing: beside the piece put down", Compose, take + take, 1, 12, 9},
+      {"composing: beside the last one put down", Compose, take + take + Keys{KeyUp, KeyUp} + take,
+       2, 16, 7},
+      {"composing: the centre again when the list was left", Compose,
+       take + Keys{KeyDelete, KeyDown, KeyEnter}, 2, 8, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.mode == Solve) {
+      LoadDefaultFigure();
+      PlaySolve(c.keys);
+    } else {
+      PlayCompose(c.keys);
+    }
+    EXPECT_EQ((std::vector<int>{Pieces[c.piece].x, Pieces[c.piece].y}),
+              (std::vector<int>{c.x, c.y}));
+  }
+}
+
 // The letters and Space stand for the keys a laptop may lack, in both layouts: the same
 // keys played either way leave the same board, list and screen.
 TEST_F(GameKeysTest, LaptopKeysDoWhatTheirKeysDo) {
@@ -170,7 +206,8 @@ TEST_F(GameKeysTest, LaptopKeysDoWhatTheirKeysDo) {
     const char* name;
     Keys keys, laptop;
   } pairs[] = {
-      {"Space takes a piece, twice", Take + Take, {KeySpace, KeyEnter, KeySpace, KeySpace}},
+      {"Space takes a piece, twice", Take + Take,
+       Keys{KeySpace, KeyEnter} + ToCorner() + Keys{KeySpace, KeySpace} + ToCorner()},
       {"Q and E turn, F mirrors (Latin)", Take + Keys{KeyHome, KeyHome, KeyPgUp, KeyEnd, KeyRight},
        Take + Keys{'q', 'Q', 'e', 'f', KeyRight}},
       {"the same letters in the Cyrillic layout",

@@ -59,7 +59,7 @@ std::string KeyLines(const Keys& keys) {
 
 // Two pieces side by side, the second `gap` cells further right: different figures.
 std::string ComposeTwoPieces(int gap) {
-  const Keys take = {KeyInsert, KeyEnter};
+  const Keys take = Keys{KeyInsert, KeyEnter} + ToCorner();
   const Keys pieces = take + Keys{KeyHome} + Repeat(KeyRight, 3) + Repeat(KeyDown, 2) + take +
                       Keys{KeyEnd, KeyHome, KeyHome} + Repeat(KeyRight, 4 + gap) +
                       Repeat(KeyDown, 2);

@@ -53,7 +53,7 @@ const std::string Login =
     "type 12345\n"
     "key Enter\n";
 
-const Keys Take = {KeyInsert, KeyEnter};
+const Keys Take = Keys{KeyInsert, KeyEnter} + ToCorner();
 
 Keys PlacePiece(int p) { return Take + PlaceKeys(DecodeWord(DefaultFigure.solution[p])); }
 
@@ -297,7 +297,8 @@ TEST_F(ScenarioTest, GameScreenWhileComposing) {
 
 // Space on the board is Insert: the same list, opened over the same game.
 TEST_F(ScenarioTest, SpaceOnTheBoardIsInsert) {
-  const Keys before = PlacePiece(0) + Keys{KeyInsert, KeyDown, KeyEnter, KeyRight};
+  const Keys before =
+      PlacePiece(0) + Keys{KeyInsert, KeyDown, KeyEnter} + ToCorner() + Keys{KeyRight};
   for (const char* key : {"Ins", "Space"}) {
     Run("key Enter\nkey Enter\n" + KeyLines(before) + "shot board.png\nkey " + key + "\nshot " +
         key + ".png\nkey Esc\nkey Esc\nkey Enter\nkey Esc\nkey Esc\n");
@@ -484,7 +485,7 @@ TEST_F(ScenarioTest, KeysThatEndTheAnswerOrTheGlowStayThere) {
 // The clock counts the time spent, whatever the time of day does meanwhile: an hour
 // forward and back again (daylight saving) neither adds an hour nor winds it back.
 TEST_F(ScenarioTest, SolvingTimeIgnoresChangesOfTheTimeOfDay) {
-  const Keys keys = SolveDefaultFigureKeys();
+  const Keys keys = SolveDefaultFigureKeys(true);  // the clock shows on the board
   Run("key Enter\nkey Enter\n" + KeyLines(Keys(keys.begin(), keys.end() - 1)) +
       "wait 10\nclock 2026-03-02 13:00:10\nwait 10\nshot forward.png\n"
       "clock 2026-03-02 12:00:20\nwait 10\nshot back.png\n" +

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int64_t Second = 1000000;
-const Keys Take = {KeyInsert, KeyEnter};
+const Keys Take = Keys{KeyInsert, KeyEnter} + ToCorner();
 
 uint16_t Word(const std::vector<uint8_t>& bytes, size_t at) {
   return uint16_t(bytes[at] | bytes[at + 1] << 8);
@@ -285,8 +285,9 @@ TEST_F(SolveTest, OnlyTheExactCoverSolves) {
   } cases[] = {
       {"an extra piece lies outside the outline",
        // X (piece 7) into the corner, then I at (0, 0) and L at (5, 0).
-       Keys{KeyInsert} + Repeat(KeyDown, 7) + Keys{KeyEnter} + Repeat(KeyRight, 10) +
-           Repeat(KeyDown, 10) + Keys{KeyInsert, KeyHome, KeyEnter} + Take + Repeat(KeyRight, 5) +
+       Keys{KeyInsert} + Repeat(KeyDown, 7) + Keys{KeyEnter} + ToCorner() + Repeat(KeyRight, 10) +
+           Repeat(KeyDown, 10) + Keys{KeyInsert, KeyHome, KeyEnter} + ToCorner() + Take +
+           Repeat(KeyRight, 5) +
            // Back to X (L and I go down on the way) and return it.
            Keys{KeyShiftTab, KeyShiftTab},
        KeyDelete, 2},

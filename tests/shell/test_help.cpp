@@ -22,12 +22,14 @@ struct HelpCase {
   std::string finish;  // keys from the screen to the end of the program
 };
 
+// A piece taken from the list, brought from where it starts to the top-left corner.
+const std::string Corner = "key Left*15\nkey Left*4\nkey Up*15\nkey Up*4\n";
+
 // Two pieces in a corner stored as a figure: the player is in the players file then.
 const std::string Stored =
-    Login +
-    "key Tab\nkey Enter\nkey Ins\nkey Enter\nkey Home\nkey Right*3\nkey Down*2\nkey Ins\n"
-    "key Enter\nkey End\nkey Home\nkey Home\nkey Right*4\nkey Down*2\nkey Esc\nkey Enter\n"
-    "key Enter\n";
+    Login + "key Tab\nkey Enter\nkey Ins\nkey Enter\n" + Corner +
+    "key Home\nkey Right*3\nkey Down*2\nkey Ins\nkey Enter\n" + Corner +
+    "key End\nkey Home\nkey Home\nkey Right*4\nkey Down*2\nkey Esc\nkey Enter\nkey Enter\n";
 
 const HelpCase Cases[] = {
     {"players", "", "Esc", "key Esc\n"},
@@ -40,7 +42,7 @@ const HelpCase Cases[] = {
     {"solve", Login + "key Enter\nkey Enter\n", "Esc", GiveUp + "key Esc\n"},
     {"piecelist", Login + "key Enter\nkey Enter\nkey Ins\nkey Down\n", "Enter",
      "key Esc\n" + GiveUp + "key Esc\n"},
-    {"compose", Login + "key Tab\nkey Enter\nkey Ins\nkey Enter\nkey Right\n", "Esc",
+    {"compose", Login + "key Tab\nkey Enter\nkey Ins\nkey Enter\n" + Corner + "key Right\n", "Esc",
      "key Del\nkey Esc\nkey Esc\nkey Enter\nkey Esc\n"},
 };
 
