@@ -70,7 +70,12 @@ __attribute__((target("ssse3"))) ShuffleTables MakeShuffleTables(const uint32_t 
   return t;
 }
 
-// Stores the four pixels p, each `Scale` times, at out in each of the Scale rows.
+// How many rows of the enlarged pixels the shuffle stores itself; the rest are copied
+// from the first. At scale 3 the target outgrows the caches, and the copy, which need
+// not read the target's lines first, is the faster way to fill it.
+constexpr int StoredRows(int scale) { return scale == 3 ? 1 : scale; }
+
+// Stores the four pixels p, each `Scale` times, at out in each of the rows it stores.
 template <int Scale>
 __attribute__((target("ssse3"))) inline void StorePixels(__m128i p, uint8_t* out, size_t pitch) {
   __m128i v[Scale];
@@ -84,7 +89,7 @@ __attribute__((target("ssse3"))) inline void StorePixels(__m128i p, uint8_t* out
     v[1] = _mm_shuffle_epi32(p, _MM_SHUFFLE(2, 2, 1, 1));
     v[2] = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 2));
   }
-  for (int r = 0; r < Scale; ++r)
+  for (int r = 0; r < StoredRows(Scale); ++r)
     for (int k = 0; k < Scale; ++k)
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + r * pitch) + k, v[k]);
 }
@@ -107,8 +112,7 @@ __attribute__((target("ssse3"))) inline void ShuffleSixteen(const ShuffleTables&
   StorePixels<Scale>(_mm_unpackhi_epi16(hi01, hi23), out + 3 * Step, pitch);
 }
 
-// A rectangle at least 16 pixels wide; the last 16 of a row overlap the ones before when
-// the width is not a multiple of 16 (the same pixels written twice).
+// A rectangle at least 16 pixels wide.
 template <int Scale>
 __attribute__((target("ssse3"))) void ShuffleRect(const uint8_t* screen, const uint32_t colours[16],
                                                   const ScreenRect& rect, uint8_t* target,
@@ -120,8 +124,15 @@ __attribute__((target("ssse3"))) void ShuffleRect(const uint8_t* screen, const u
     uint8_t* out = target + size_t(top + y * Scale) * pitch + size_t(left + rect.x1 * Scale) * 4;
     int x = 0;
     for (; x + 16 <= count; x += 16) ShuffleSixteen<Scale>(t, src + x, out + x * Scale * 4, pitch);
-    if (x < count)
-      ShuffleSixteen<Scale>(t, src + count - 16, out + (count - 16) * Scale * 4, pitch);
+    // The last few pixels one at a time: cheaper than 16 through the shuffle again.
+    for (; x < count; ++x) {
+      const uint32_t v = colours[src[x] & 15];
+      for (int r = 0; r < StoredRows(Scale); ++r)
+        for (int k = 0; k < Scale; ++k)
+          std::memcpy(out + size_t(r) * pitch + size_t(x * Scale + k) * 4, &v, 4);
+    }
+    for (int k = StoredRows(Scale); k < Scale; ++k)
+      std::memcpy(out + size_t(k) * pitch, out, size_t(count) * Scale * 4);
   }
 }
 
