@@ -179,6 +179,9 @@ void SplitJob(const Figure& f, const CountJob& job, std::vector<CountJob>& out) 
   }
 }
 
+constexpr int MaxSplitLevels = 4;
+constexpr size_t PartsPerThread = 64;
+
 // The processors this process may run on (taskset narrows them).
 unsigned CoresAvailable() {
   cpu_set_t set;
@@ -226,10 +229,19 @@ CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads) {
   }
   std::vector<CountJob> jobs;
   for (const CountJob& job : whole) SplitJob(f, job, jobs);
+  // For several threads the parts are split again, a level at a time, until there are
+  // many for each: the parts of one level differ in size by far more than the number of
+  // threads, and a thread left alone with the largest would make the others wait.
+  if (threads == 0) threads = CoresAvailable();
+  for (int level = 1;
+       level < MaxSplitLevels && threads > 1 && jobs.size() < PartsPerThread * threads; ++level) {
+    std::vector<CountJob> finer;
+    for (const CountJob& job : jobs) SplitJob(f, job, finer);
+    jobs.swap(finer);
+  }
 
   // The parts share nothing but the figure, so each core takes the next one left; the
   // sums are made in job order afterwards, the same whatever the threads did.
-  if (threads == 0) threads = CoresAvailable();
   threads = unsigned(std::min<size_t>(threads, jobs.size()));
   // Each thread keeps its own counts, exact whoever found them; together they take about
   // 2 MB, as a larger table costs more to fill than it saves.
