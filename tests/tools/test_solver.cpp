@@ -185,9 +185,10 @@ TEST(CountCoverings, ClassicFiguresHaveTheirKnownCounts) {
       {"5 x 12", Rectangle(12, 5, 4, 7), 4040, 1010},
       {"6 x 10", Rectangle(10, 6, 5, 7), 9356, 2339},
   };
-  // On one thread, on a few, on one per processor: the parts add up the same.
+  // On one thread, on a few, on more than most machines have (the parts split finest),
+  // on one per processor: the parts add up the same.
   for (const auto& c : cases)
-    for (unsigned threads : {1u, 3u, 0u}) {
+    for (unsigned threads : {1u, 3u, 16u, 0u}) {
       const CoveringCount count = CountCoverings(c.figure, threads);
       EXPECT_EQ(count.placements, c.placements) << c.name << ", " << threads << " threads";
       EXPECT_EQ(count.upToSymmetry, c.upToSymmetry) << c.name << ", " << threads << " threads";
