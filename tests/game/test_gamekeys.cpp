@@ -240,6 +240,40 @@ TEST_F(GameKeysTest, LaptopKeysDoWhatTheirKeysDo) {
   }
 }
 
+// Each laptop key in full: the letter small and capital, in the Latin and the Cyrillic
+// layout (the same physical key), on the board and in the list; the other place and the
+// neighbouring letters leave it as it is.
+TEST(LaptopKeys, EveryLetterInBothLayoutsAndBothCases) {
+  auto c = [](const char* utf8) { return KeyCode(uint8_t(Utf8ToCp866(utf8)[0])); };
+  const struct {
+    const char* letters;  // UTF-8: Latin small, Latin capital, Cyrillic small, Cyrillic capital
+    KeyCode board, list;  // what they stand for; the letter itself where none
+  } keys[] = {
+      {"qQйЙ", KeyHome, 0}, {"eEуУ", KeyPgUp, 0}, {"fFаА", KeyEnd, 0}, {"wWцЦ", 0, KeyUp},
+      {"sSыЫ", 0, KeyDown}, {"rRкК", 0, 0},       {"aAфФ", 0, 0},      {"dDвВ", 0, 0},
+      {"gGпП", 0, 0},       {"zZяЯ", 0, 0},
+  };
+  for (const auto& k : keys) {
+    const std::string letters = Utf8ToCp866(k.letters);
+    ASSERT_EQ(letters.size(), 4u) << k.letters;
+    for (size_t i = 0; i < 4; ++i) {
+      const KeyCode letter = KeyCode(uint8_t(letters[i]));
+      SCOPED_TRACE(std::string(k.letters) + ", letter " + std::to_string(i + 1));
+      EXPECT_EQ(BoardKey(letter), k.board ? k.board : letter);
+      EXPECT_EQ(ListKey(letter), k.list ? k.list : letter);
+    }
+  }
+  EXPECT_EQ(BoardKey(KeySpace), KeyInsert);
+  EXPECT_EQ(BoardKey(KeyBackspace), KeyDelete);
+  EXPECT_EQ(ListKey(KeySpace), KeyEnter);
+  EXPECT_EQ(ListKey(KeyBackspace), KeyBackspace);
+  // Extended keys pass through, even those whose scan code is a letter's code.
+  for (KeyCode key : {KeyHome, KeyPgUp, KeyEnd, KeyUp, KeyDown, KeyCode(256 + c("й"))}) {
+    EXPECT_EQ(BoardKey(key), key);
+    EXPECT_EQ(ListKey(key), key);
+  }
+}
+
 // What each look of a piece shows: blue ramp when it can be put down, red while it
 // overlaps, and the empty board again once it is gone.
 TEST_F(GameKeysTest, PieceLooks) {
