@@ -32,6 +32,14 @@ struct FilesState {
 
 FilesState Files;
 
+void (*WriteOrSyncWatcher)(const FileWriteOrSync&) = nullptr;
+
+void Watch(FileCall call, const FileHandle& file, uint32_t count) {
+  if (WriteOrSyncWatcher == nullptr) return;
+  const off_t at = file.fd < 0 ? -1 : ::lseek(file.fd, 0, SEEK_CUR);
+  WriteOrSyncWatcher(FileWriteOrSync{call, file.fd, at < 0 ? 0 : uint32_t(at), count});
+}
+
 // Counts one call of this kind and tells which fault, if any, it is to suffer. A Kill
 // fault ends the process here; a KillAfter fault is carried out by AfterCall.
 bool NextCallFaults(FileCall call, FileFault& fault) {
@@ -135,6 +143,7 @@ bool FileCreateNew(FileHandle& file, const std::string& path) {
 }
 
 bool FileSync(FileHandle& file) {
+  Watch(FileCall::Sync, file, 0);
   FileFault fault = FileFault::Fail;
   if (NextCallFaults(FileCall::Sync, fault)) return fault == FileFault::Lost;
   if (file.fd < 0) return false;
@@ -195,6 +204,7 @@ bool FileRead(FileHandle& file, void* buffer, uint32_t count, uint32_t& transfer
 }
 
 bool FileWrite(FileHandle& file, const void* buffer, uint32_t count, uint32_t& transferred) {
+  Watch(FileCall::Write, file, count);
   transferred = 0;
   FileFault fault;
   if (NextCallFaults(FileCall::Write, fault)) {
@@ -461,6 +471,8 @@ void ResetFileFaults() {
   Files.outOfSpace = false;
   for (int& count : Files.callCounts) count = 0;
 }
+
+void WatchWritesAndSyncs(void (*watcher)(const FileWriteOrSync&)) { WriteOrSyncWatcher = watcher; }
 
 int FileCallCount(FileCall call) {
   if (call == FileCall::Count) return 0;

@@ -114,3 +114,13 @@ inline constexpr int KilledByFault = 86;
 void InjectFileFault(FileCall call, int nth /* 1-based */, FileFault fault);
 void ResetFileFaults();  // clears faults and counters
 int FileCallCount(FileCall call);
+
+// For tests of the order in which data goes to the disk: each write and each sync of a
+// file as it comes, before any fault injected into it, with the file's descriptor and, for
+// a write, the position it writes at and the bytes it asks to write. nullptr stops it.
+struct FileWriteOrSync {
+  FileCall call;  // Write or Sync
+  int fd;
+  uint32_t position, count;
+};
+void WatchWritesAndSyncs(void (*watcher)(const FileWriteOrSync&));

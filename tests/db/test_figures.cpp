@@ -205,6 +205,65 @@ TEST_F(FiguresTest, FailedAppendToAnExistingFileChangesNothing) {
   EXPECT_EQ(ListOf(5), (std::vector<std::pair<int, int>>{{50, 1}, {55, 2}, {60, 0}}));
 }
 
+constexpr uint32_t RecordSize = sizeof(FigureRecord);
+std::vector<FileWriteOrSync> WritesAndSyncs;
+void NoteWriteOrSync(const FileWriteOrSync& call) { WritesAndSyncs.push_back(call); }
+
+// What reaches the disk in what order when a figure is appended: the record is synced
+// before its count is written, so that no power cut leaves a count naming a record that is
+// not there, and the count is synced before the figure is called stored.
+TEST_F(FiguresTest, AnAppendedRecordIsOnTheDiskBeforeItsCount) {
+  const struct {
+    const char* what;
+    bool strayRecord;  // an earlier append cut short left a record after the counted ones
+  } cases[] = {{"after the counted records", false}, {"over a stray record", true}};
+  uint8_t tag = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppendAll(6, {70, 80});
+    const uint16_t count = ListCount(6);
+    if (c.strayRecord) {
+      Bytes file = ReadBytes(FigurePath(6));
+      file.resize(file.size() + RecordSize, 0x5A);
+      WriteBytes(FigurePath(6), file);
+    }
+    const uint32_t end = 32 + RecordSize * count;
+    WritesAndSyncs.clear();
+    WatchWritesAndSyncs(NoteWriteOrSync);
+    AppendFigure(MakeFigure(6, 75, uint8_t(100 + tag++)));
+    WatchWritesAndSyncs(nullptr);
+    ASSERT_EQ(DbError, 0);
+    ASSERT_EQ(ListCount(6), count + 1);
+
+    // The record's write, and the file it went to.
+    size_t record = WritesAndSyncs.size(), countWrite = WritesAndSyncs.size();
+    for (size_t i = 0; i < WritesAndSyncs.size(); ++i) {
+      const FileWriteOrSync& w = WritesAndSyncs[i];
+      if (w.call == FileCall::Write && w.position == end && w.count == RecordSize) record = i;
+    }
+    ASSERT_LT(record, WritesAndSyncs.size()) << "no write of the record at " << end;
+    const int fd = WritesAndSyncs[record].fd;
+    for (size_t i = record + 1; i < WritesAndSyncs.size(); ++i) {
+      const FileWriteOrSync& w = WritesAndSyncs[i];
+      if (w.call == FileCall::Write && w.fd == fd && w.position <= 30 && w.position + w.count > 30)
+        countWrite = i;
+    }
+    ASSERT_LT(countWrite, WritesAndSyncs.size()) << "no write of the count after the record";
+    auto syncedBetween = [&](size_t from, size_t to) {
+      for (size_t i = from + 1; i < to; ++i)
+        if (WritesAndSyncs[i].call == FileCall::Sync && WritesAndSyncs[i].fd == fd) return true;
+      return false;
+    };
+    EXPECT_TRUE(syncedBetween(record, countWrite))
+        << "the count was written before the record was synced";
+    EXPECT_TRUE(syncedBetween(countWrite, WritesAndSyncs.size())) << "the count was not synced";
+    // The count on the disk takes the record in.
+    const Bytes file = ReadBytes(FigurePath(6));
+    EXPECT_EQ(file.size(), end + RecordSize);
+    EXPECT_EQ(file[30] | file[31] << 8, count + 1);
+  }
+}
+
 TEST_F(FiguresTest, FailedAppendOfANewFileLeavesNoFile) {
   Bytes index = ReadBytes(Path("PICINDEX.KDB"));
   const FaultCase cases[] = {
