@@ -260,3 +260,26 @@ void OpenDatabase() {
 void ReadPlayersFile(const std::string& path) { LoadPlayers(path); }
 int16_t ReadFigureFileState(const std::string& path) { return FigureFileState(path); }
 bool ReadIndexFile(const std::string& path) { return LoadIndex(path); }
+
+bool MarkFirstStart(const std::string& dir) {
+  const std::string mark = dir + "/" + FirstStartMarkName;
+  if (IsRegularFile(mark)) return true;
+  RemoveName(mark);
+  WholeFile out;
+  if (!BeginWholeFile(out, mark)) return false;
+  // The header alone: a database file like the others, holding nothing.
+  if (WriteBlock(out.file, DbHeader, 30) != 0) {
+    AbandonWholeFile(out);
+    return false;
+  }
+  return FinishWholeFile(out) == 0;
+}
+
+bool FirstStartUnfinished(const std::string& dir) {
+  return NameTaken(dir + "/" + FirstStartMarkName);
+}
+
+void FinishFirstStart(const std::string& dir) {
+  const std::string mark = dir + "/" + FirstStartMarkName;
+  if (NameTaken(mark) && RemoveName(mark)) FolderSync(mark);
+}

@@ -23,6 +23,14 @@ extern bool DatabaseReadOnly;
 // the game and of the figure tool may have the database open at once.
 void OpenDatabase();
 
+// A first start that adds figures to a new folder (the classic collection) marks the
+// folder before it begins and clears the mark when every figure is in: a mark found later
+// is a first start that did not finish, which the next start completes.
+inline constexpr const char* FirstStartMarkName = "FIRSTRUN.KDB";
+bool MarkFirstStart(const std::string& dir);  // false when the mark cannot be made
+bool FirstStartUnfinished(const std::string& dir);
+void FinishFirstStart(const std::string& dir);  // removes the mark, durably
+
 // The start-up's reading steps alone, changing no file: for tools that look at a
 // database (db/inspect.h). Each behaves as the same step of OpenDatabase.
 void ReadPlayersFile(const std::string& path);  // PlayerTable, or DbError -1/-4/-7/-8

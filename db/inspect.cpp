@@ -80,3 +80,25 @@ bool TrimStrayRecord(uint8_t n) {
   FileClose(file);
   return cut;
 }
+
+bool ReadStrayRecord(uint8_t n, FigureRecord& record) {
+  if (!HasStrayRecord(n)) return false;
+  FileHandle file;
+  if (!FileOpenReadOnly(file, DatabaseDir + FigureFileName(n))) return false;
+  const bool read =
+      FileSeek(file, 32 + uint32_t(sizeof(FigureRecord)) * uint32_t(FigureLists[n].state)) &&
+      ReadBlock(file, &record, sizeof record);
+  FileClose(file);
+  return read;
+}
+
+bool AdoptStrayRecord(uint8_t n) {
+  if (!HasStrayRecord(n) || FigureLists[n].state >= int16_t(FigureListCapacity)) return false;
+  FileHandle file;
+  if (!FileOpen(file, DatabaseDir + FigureFileName(n))) return false;
+  const uint16_t count = uint16_t(FigureLists[n].state + 1);
+  const bool written = FileSeek(file, 30) && WriteBlockDurably(file, &count, 2) == 0;
+  FileClose(file);
+  if (written) FigureLists[n].state = int16_t(count);
+  return written;
+}

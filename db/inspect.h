@@ -44,3 +44,8 @@ int ReadIndexImage(IndexFileImage& image, uint32_t& length);
 bool HasStrayRecord(uint8_t n);
 // Cuts that stray record off the figure file of n. False when the file cannot be changed.
 bool TrimStrayRecord(uint8_t n);
+// The stray record itself; false when it cannot be read.
+bool ReadStrayRecord(uint8_t n, FigureRecord& record);
+// Takes the stray record in: the file's count is raised by one, on the disk, and so is the
+// list's state (its entries are for the index rebuild to make). False when it cannot be.
+bool AdoptStrayRecord(uint8_t n);

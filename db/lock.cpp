@@ -17,6 +17,7 @@ struct LockState {
   Held held = Held::None;
   int depth = 0;
   int waitMilliseconds = DbLockWaitMilliseconds;
+  bool lookOnly = false;  // readings leave an interrupted save as they find it
 };
 
 LockState State;
@@ -59,6 +60,8 @@ bool JournalPending() {
 
 bool InDbChange() { return State.held == Held::Exclusive; }
 
+void LookWithoutMending(bool on) { State.lookOnly = on; }
+
 void SetDbLockWait(int milliseconds) { State.waitMilliseconds = milliseconds; }
 
 bool BeginDbChange() {
@@ -96,7 +99,7 @@ bool BeginDbRead() {
     return true;
   }
   // What a killed copy left must be mended before anyone reads past it.
-  if (JournalPending()) {
+  if (!State.lookOnly && JournalPending()) {
     const int16_t before = DbError;
     if (BeginDbChange()) return true;
     DbError = before;

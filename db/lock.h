@@ -55,5 +55,9 @@ class DbRead {
 
 // True while this process holds the exclusive lock.
 bool InDbChange();
+// For the figure tool's looking commands (check, list, export, solve), which change no
+// byte: while on, a reading leaves a save that a killed copy left in the journal as it is
+// (check names it) instead of completing it first.
+void LookWithoutMending(bool on);
 // For tests: the wait before DbLockBusy, in milliseconds (DbLockWaitMilliseconds unless set).
 void SetDbLockWait(int milliseconds);

@@ -133,15 +133,23 @@ bool PrepareDataFolder(const DataFolder& folder, std::string& error) {
     return false;
   }
   if (folder.kind != DataFolderKind::UserData) {
-    if (IsFolder(folder.path)) return true;
-    error = folder.path + " is not a folder";
-    return false;
+    if (!IsFolder(folder.path)) {
+      error = folder.path + " is not a folder";
+      return false;
+    }
+    // A first start of the user's folder once interrupted and then given with --data.
+    if (FirstStartUnfinished(folder.path) && AddClassicFigures(folder.path))
+      FinishFirstStart(folder.path);
+    return true;
   }
   if (!MakeFolders(folder.path, error)) return false;
-  if (HoldsDatabase(folder.path)) return true;
-  // A new user gets the classic collection, not only the one built-in figure. Should it
-  // fail, start-up opens the database as usual and reports what is wrong with it.
-  AddClassicFigures(folder.path);
+  if (HoldsDatabase(folder.path) && !FirstStartUnfinished(folder.path)) return true;
+  // A new user gets the classic collection, not only the one built-in figure. The folder
+  // is marked first and the mark cleared once every figure is in, so a start killed on
+  // the way, or stopped by a full disk, is completed by the next one. Should it fail,
+  // start-up opens the database as usual and reports what is wrong with it.
+  if (!MarkFirstStart(folder.path)) return true;
+  if (AddClassicFigures(folder.path)) FinishFirstStart(folder.path);
   return true;
 }
 

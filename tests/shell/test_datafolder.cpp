@@ -3,13 +3,19 @@
 // temporary folders and a temporary HOME.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "db/database.h"
+#include "db/figures.h"
+#include "platform/files.h"
 #include "shell/datafolder.h"
+#include "tests/support/files.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -269,6 +275,48 @@ TEST(DataOption, ReadsBothFormsAndRefusesAMissingFolder) {
     EXPECT_EQ(given, c.given) << c.args[0];
     EXPECT_EQ(i, c.last) << c.args[0];
   }
+}
+
+// The user's data folder made on a first start killed at every rename and every file
+// creation of it (before and after the call), then started again: every time the folder
+// ends with the game's own figure and the 38 classics.
+TEST(FirstStart, KilledAtEveryRenameIsCompletedByTheNextStart) {
+  TempDir home;
+  DataFolder folder;
+  folder.kind = DataFolderKind::UserData;
+  folder.path = home.File("data/kvadrello");
+  int kills = 0;
+  for (FileCall call : {FileCall::Rename, FileCall::Create, FileCall::Delete})
+    for (FileFault fault : {FileFault::Kill, FileFault::KillAfter})
+      for (int nth = 1; nth < 200; ++nth) {
+        fs::remove_all(home.File("data"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+          ResetFileFaults();
+          InjectFileFault(call, nth, fault);
+          std::string error;
+          PrepareDataFolder(folder, error);
+          ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) != KilledByFault) break;
+        ++kills;
+        SCOPED_TRACE(std::to_string(int(call)) +
+                     (fault == FileFault::Kill ? " before " : " after ") + std::to_string(nth));
+        ResetFileFaults();
+        std::string error;
+        ASSERT_TRUE(PrepareDataFolder(folder, error)) << error;
+        SetExecutablePath(folder.path + "/kvadrello");
+        OpenDatabase();
+        ASSERT_EQ(DbError, 0);
+        int figures = 0;
+        for (int n = 2; n <= 12; ++n) figures += ListCount(uint8_t(n));
+        EXPECT_EQ(figures, 39);
+        EXPECT_FALSE(FirstStartUnfinished(folder.path));
+      }
+  EXPECT_GT(kills, 20);
 }
 
 }  // namespace

@@ -233,6 +233,49 @@ TEST_F(CheckTest, FindsEachKindOfDamage) {
          EditFile(d + "/PLAYERS.KDB", [](Bytes& b) { std::memcpy(&b[30 + 19], &b[30], 19); });
        },
        {"PLAYERS.KDB slot 1: the same name as slot 0, which the game always finds first"}},
+      // Each object in a file's place, with what start-up really does about it.
+      {"a folder in the players file's place",
+       [](const std::string& d) {
+         std::filesystem::remove(d + "/PLAYERS.KDB");
+         std::filesystem::create_directory(d + "/PLAYERS.KDB");
+       },
+       {"PLAYERS.KDB: a folder stands in its place; start-up cannot create the file and the game "
+        "does not start"}},
+      {"a folder in the index's place",
+       [](const std::string& d) {
+         std::filesystem::remove(d + "/PICINDEX.KDB");
+         std::filesystem::create_directory(d + "/PICINDEX.KDB");
+       },
+       {"PICINDEX.KDB: a folder stands in its place; start-up makes the lists in memory"}},
+      {"a folder in a figure file's place",
+       [](const std::string& d) { std::filesystem::create_directory(d + "/PIC02.KDB"); },
+       {"PIC02.KDB: a folder stands in its place; the game offers no figures of 2 pieces"}},
+      {"a folder in the journal's place",
+       [](const std::string& d) {
+         std::filesystem::remove(d + "/JOURNAL.KDB");
+         std::filesystem::create_directory(d + "/JOURNAL.KDB");
+       },
+       {"JOURNAL.KDB: something other than a file stands in its place"}},
+      {"a journal cut short",
+       [](const std::string& d) { EditFile(d + "/JOURNAL.KDB", [](Bytes& b) { b[30] = 1; }); },
+       {"JOURNAL.KDB: holds a save cut short before it was stored; start-up throws it away"}},
+      {"a first start that did not finish",
+       [](const std::string& d) { WriteText(d + "/FIRSTRUN.KDB", ""); },
+       {"FIRSTRUN.KDB: the first start of this folder did not finish"}},
+      {"a password field no text matches",
+       [](const std::string& d) { EditFile(d + "/PLAYERS.KDB", [](Bytes& b) { b[220] = 0x0B; }); },
+       {"PLAYERS.KDB slot 0 (Вася): the password field begins with 0Bh, which no typed password "
+        "matches"}},
+      {"a name with a control character",
+       [](const std::string& d) {
+         EditFile(d + "/PLAYERS.KDB", [](Bytes& b) { b[30 + 2] = 0x1B; });
+       },
+       {"PLAYERS.KDB slot 0: the name holds a control character (1Bh)"}},
+      {"an author with a control character",
+       [](const std::string& d) {
+         EditRecord(d, 3, 0, [](FigureRecord& f) { f.author.chars[0] = 0x0D; });
+       },
+       {"PIC03.KDB record 0: the author's name holds a control character (0Dh)"}},
   };
   for (const auto& c : cases) {
     TempDir dir;

@@ -141,4 +141,46 @@ TEST(KillPoints, AFirstSolveIsBeforeOrAfterAtEveryKill) {
   EXPECT_LT(afters, kills);
 }
 
+// A power cut right after a figure was reported stored, on a disk that lost the count's
+// write: the record is whole past the count. check names it, and check --repair takes it
+// in (and rebuilds the index) instead of deleting it.
+TEST(KillPoints, APowerCutAfterAnAppendKeepsTheFigureThroughRepair) {
+  TempDir dir;
+  ASSERT_EQ(Tool({dir.path, "add-classics"}).status, 0);
+  // The last figure of four pieces taken out again, to be stored anew.
+  OpenIn(dir.path);
+  const uint16_t last = uint16_t(ListCount(4) - 1);
+  const FigureRecord figure = ReadRecord(dir.path, 4, last);
+  std::vector<uint8_t> file = ReadFileBytes(dir.File("PIC04.KDB"));
+  file.resize(file.size() - sizeof figure);
+  file[30] = uint8_t(last);
+  ASSERT_TRUE(WriteFileBytes(dir.File("PIC04.KDB"), file));
+  std::remove(dir.File("PICINDEX.KDB").c_str());
+  OpenIn(dir.path);
+  ASSERT_EQ(ListCount(4), last);
+
+  ResetFileFaults();
+  InjectFileFault(FileCall::Write, 2, FileFault::Lost);  // the record, then its count
+  AppendFigure(figure);
+  ResetFileFaults();
+  EXPECT_EQ(DbError, 0);  // reported stored
+  EXPECT_EQ(ReadFileBytes(dir.File("PIC04.KDB"))[30], last);
+
+  const ToolRun check = Tool({dir.path, "check"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("PIC04.KDB: one stray record"), std::string::npos) << check.out;
+  const ToolRun repair = Tool({dir.path, "check", "--repair"});
+  EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+  // (The index already held the figure: the append wrote its block.)
+  EXPECT_EQ(Lines(repair.out),
+            std::vector<std::string>{"PIC04.KDB: the whole record after the counted ones was "
+                                     "taken in as record " +
+                                     std::to_string(last)});
+  EXPECT_EQ(Tool({dir.path, "check"}).status, 0);
+  OpenIn(dir.path);
+  EXPECT_EQ(ListCount(4), last + 1);
+  const FigureRecord back = ReadRecord(dir.path, 4, last);
+  EXPECT_EQ(std::memcmp(&back, &figure, sizeof back), 0);
+}
+
 }  // namespace

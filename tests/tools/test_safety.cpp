@@ -133,7 +133,7 @@ TEST(ToolSafety, ImportFindsDuplicatesWhateverIqsTheIndexGives) {
   EXPECT_EQ(Tool({dir.path, "check"}).status, 0);  // the index was mended on the way
 }
 
-// check --repair cuts off a stray record and rebuilds the index, and changes nothing else:
+// check --repair cuts off a damaged stray record and rebuilds the index, and changes nothing else:
 // afterwards the folder is the sound one byte for byte.
 TEST(ToolSafety, RepairMendsTheIndexAndAStrayRecordOnly) {
   TempDir sound;
@@ -153,12 +153,16 @@ TEST(ToolSafety, RepairMendsTheIndexAndAStrayRecordOnly) {
   };
   const Case cases[] = {
       {"sound", {}, {}},
-      {"stray record", {stray}, {"PIC12.KDB: the stray record after the counted ones was removed"}},
+      {"stray record",
+       {stray},
+       {"PIC12.KDB: the damaged record after the counted ones was removed:",
+        "  PIC12.KDB record 6: the same figure as record 0, turned, mirrored or moved"}},
       {"wrong IQ in the index", {wrongIq}, {"PICINDEX.KDB: rebuilt from the figure files"}},
       {"no index", {lostIndex}, {"PICINDEX.KDB: rebuilt from the figure files"}},
       {"both",
        {stray, wrongIq},
-       {"PIC12.KDB: the stray record after the counted ones was removed",
+       {"PIC12.KDB: the damaged record after the counted ones was removed:",
+        "  PIC12.KDB record 6: the same figure as record 0, turned, mirrored or moved",
         "PICINDEX.KDB: rebuilt from the figure files"}},
   };
   for (const Case& c : cases) {

@@ -25,15 +25,25 @@ ToolRun Tool(const std::vector<std::string>& args) {
 
 Files Snapshot(const std::string& dir) {
   Files files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    // A folder in a file's place is taken by its name alone (with a '/').
+    if (entry.is_directory())
+      files[entry.path().filename().string() + "/"] = {};
+    else
+      files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  }
   return files;
 }
 
 void Restore(const std::string& dir, const Files& files) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     std::filesystem::remove_all(entry.path());
-  for (const auto& [name, bytes] : files) WriteFileBytes(dir + "/" + name, bytes);
+  for (const auto& [name, bytes] : files) {
+    if (!name.empty() && name.back() == '/')
+      std::filesystem::create_directory(dir + "/" + name);
+    else
+      WriteFileBytes(dir + "/" + name, bytes);
+  }
 }
 
 ::testing::AssertionResult Same(const Files& a, const Files& b) {

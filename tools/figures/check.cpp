@@ -1,13 +1,16 @@
 // check [--repair]: everything the game checks at start-up and every stored figure, one
 // line a problem; with --repair the stray record and the index mended first.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
+#include "db/blocks.h"
 #include "db/database.h"
 #include "db/figures.h"
 #include "db/inspect.h"
+#include "db/journal.h"
 #include "db/lock.h"
 #include "db/players.h"
 #include "figures/placing.h"
@@ -46,6 +49,12 @@ std::string PlayersFileProblem(int16_t code) {
 void CheckIndex(const ReadOnlyDatabase& db, const IndexEntry (*fileLists)[1024],
                 const bool* readable, std::vector<std::string>& problems) {
   const std::string name = IndexFileName;
+  if (NameIsDirectory(DatabaseDir + IndexFileName)) {
+    problems.push_back(name +
+                       ": a folder stands in its place; start-up makes the lists in memory, "
+                       "says the index cannot be stored, and the game plays");
+    return;
+  }
   if (!db.indexPresent) {
     problems.push_back(name + ": missing; start-up rebuilds it");
     return;
@@ -92,6 +101,35 @@ void CheckIndex(const ReadOnlyDatabase& db, const IndexEntry (*fileLists)[1024],
       }
     }
   }
+}
+
+bool HasControlCharacter(const Name12& name) {
+  for (int i = 0; i < name.length && i < 12; ++i)
+    if (uint8_t(name.chars[i]) < 0x20 || uint8_t(name.chars[i]) == 0x7F) return true;
+  return false;
+}
+
+// The control characters of a name, as hex bytes: "00h, 1Bh".
+std::string ControlCharacters(const Name12& name) {
+  std::string list;
+  for (int i = 0; i < name.length && i < 12; ++i) {
+    const uint8_t c = uint8_t(name.chars[i]);
+    if (c >= 0x20 && c != 0x7F) continue;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02Xh", c);
+    list += (list.empty() ? "" : ", ") + std::string(hex);
+  }
+  return list;
+}
+
+// Record r of the figure file of n, read by its record number.
+bool ReadRecordAt(uint8_t n, uint16_t r, FigureRecord& record) {
+  FileHandle file;
+  if (!FileOpenReadOnly(file, DatabaseDir + FigureFileName(n))) return false;
+  const bool read =
+      FileSeek(file, 32 + uint32_t(sizeof record) * r) && ReadBlock(file, &record, sizeof record);
+  FileClose(file);
+  return read;
 }
 
 void CheckResults(const FigureRecord& record, const std::string& where,
@@ -141,6 +179,9 @@ void CheckRecord(uint8_t n, uint16_t r, const FigureRecord& record,
       problems.push_back(where + "IQ " + std::to_string(record.iq) + ", its outline gives " +
                          std::to_string(iq));
   }
+  if (record.author.length <= 12 && HasControlCharacter(record.author))
+    problems.push_back(where + "the author's name holds a control character (" +
+                       ControlCharacters(record.author) + ")");
   if (record.author.length > 12)
     problems.push_back(where + "the author's name has a length of " +
                        std::to_string(record.author.length) + ", more than 12");
@@ -178,12 +219,25 @@ void CheckPlayers(std::vector<std::string>& problems) {
                          ", which the game always finds first");
       continue;
     }
+    if (HasControlCharacter(name))
+      problems.push_back(where + ": the name holds a control character (" +
+                         ControlCharacters(name) + "), which no one can type");
     PlayerRecord player{};
     SelectPlayer(name.Str(), player);
     if (DbError != 0) {
       problems.push_back(where + ": the player's record cannot be read");
       DbError = 0;
       continue;
+    }
+    // The plain form is a length 1..10 and the digest form begins with FFh: any other first
+    // byte (0 included, a tail never written) is a field no typed password matches.
+    const uint8_t first = player.password[0];
+    if (first == 0 || (first > 10 && first != 0xFF)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%02Xh", first);
+      problems.push_back(where + " (" + Utf8(name.Str()) + "): the password field begins with " +
+                         hex +
+                         ", which no typed password matches; nobody can log in as this player");
     }
     for (uint8_t n = 2; n <= 12; ++n) {
       const int16_t state = FigureLists[n].state;
@@ -219,10 +273,36 @@ bool Repair(const std::string& dir, std::ostream& out, std::ostream& err) {
   LoadDatabaseReadOnly(dir, db);
   for (uint8_t n = 2; n <= 12; ++n) {
     if (!HasStrayRecord(n)) continue;
-    if (TrimStrayRecord(n))
-      out << FigureFileName(n) << ": the stray record after the counted ones was removed\n";
-    else
+    // A record written whole whose count was lost (a power cut after the figure was
+    // stored, say) is taken in; only a damaged one goes, and check says why.
+    std::vector<std::string> why;
+    FigureRecord stray{};
+    if (!ReadStrayRecord(n, stray)) {
+      why.push_back("it cannot be read");
+    } else {
+      std::map<CellBitmap, uint16_t> shapes;
+      std::vector<std::string> ignored;
+      for (uint16_t r = 0; r < uint16_t(FigureLists[n].state); ++r) {
+        FigureRecord record{};
+        if (ReadRecordAt(n, r, record)) CheckRecord(n, r, record, shapes, ignored);
+      }
+      CheckRecord(n, uint16_t(FigureLists[n].state), stray, shapes, why);
+    }
+    if (why.empty()) {
+      if (AdoptStrayRecord(n))
+        out << FigureFileName(n) << ": the whole record after the counted ones was taken in as "
+            << "record " << FigureLists[n].state - 1 << "\n";
+      else
+        err << "kvadrello-figures: " << FigureFileName(n)
+            << ": the record after the counted ones cannot be taken in\n";
+      continue;
+    }
+    if (TrimStrayRecord(n)) {
+      out << FigureFileName(n) << ": the damaged record after the counted ones was removed:\n";
+      for (const std::string& w : why) out << "  " << w << "\n";
+    } else {
       err << "kvadrello-figures: " << FigureFileName(n) << ": the stray record cannot be removed\n";
+    }
   }
   static IndexFileImage before;
   uint32_t length = 0;
@@ -253,7 +333,12 @@ int CheckCommand(const std::string& dir, const Args& args, std::ostream& out, st
   LoadDatabaseReadOnly(dir, db);
   std::vector<std::string> problems;
 
-  if (!db.playersPresent)
+  const std::string dirSlash = DatabaseDir;
+  if (!db.playersPresent && NameTaken(dirSlash + PlayersFileName))
+    problems.push_back(std::string(PlayersFileName) +
+                       ": a folder stands in its place; start-up cannot create the file and the "
+                       "game does not start");
+  else if (!db.playersPresent)
     problems.push_back(std::string(PlayersFileName) + ": missing; start-up creates an empty one");
   else if (db.playersCode != 0)
     problems.push_back(std::string(PlayersFileName) + ": " + PlayersFileProblem(db.playersCode) +
@@ -263,7 +348,10 @@ int CheckCommand(const std::string& dir, const Args& args, std::ostream& out, st
   for (uint8_t n = 2; n <= 12; ++n) {
     const int16_t state = FigureLists[n].state;
     states += std::abs(state);
-    if (state < 0)
+    if (NameIsDirectory(dirSlash + FigureFileName(n)))
+      problems.push_back(FigureFileName(n) + ": a folder stands in its place; the game offers no " +
+                         "figures of " + std::to_string(n) + " pieces and cannot store any");
+    else if (state < 0)
       problems.push_back(FigureFileName(n) + ": " + FigureFileProblem(state) +
                          "; the game does not offer its figures");
     else if (HasStrayRecord(n))
@@ -273,6 +361,33 @@ int CheckCommand(const std::string& dir, const Args& args, std::ostream& out, st
   }
   if (states == 0)
     problems.push_back("no figures: start-up stores its built-in figure in " + FigureFileName(12));
+  if (FirstStartUnfinished(dir))
+    problems.push_back(std::string(FirstStartMarkName) +
+                       ": the first start of this folder did not finish; the game's next start "
+                       "here adds the missing classic figures, as add-classics does");
+  switch (InspectJournal()) {
+    case JournalState::Held:
+      problems.push_back(std::string(JournalFileName) +
+                         ": holds a save that was interrupted; start-up completes it");
+      break;
+    case JournalState::CutShort:
+      problems.push_back(std::string(JournalFileName) +
+                         ": holds a save cut short before it was stored; start-up throws it away");
+      break;
+    case JournalState::NotAFile:
+      problems.push_back(std::string(JournalFileName) +
+                         ": something other than a file stands in its place; saves are written "
+                         "in place without it, not safe from a crash in the middle");
+      break;
+    case JournalState::Damaged:
+      problems.push_back(std::string(JournalFileName) +
+                         ": not the journal's length or header; saves are written in place "
+                         "without it, not safe from a crash in the middle");
+      break;
+    case JournalState::Missing:  // an older database: start-up makes it
+    case JournalState::Idle:
+      break;
+  }
 
   // The lists the figure files give: what the index must hold.
   static IndexEntry fileLists[13][1024];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "db/lock.h"
 #include "tools/figures/common.h"
 
 namespace {
@@ -29,9 +30,11 @@ const Command Commands[] = {
      "covers exactly its cells, its best results in order, no figure twice; and that the\n"
      "players' solved flags name only figures that exist. One line per problem; exit status\n"
      "1 when there is any.\n"
-     "With --repair it first removes a stray record that an interrupted append left after\n"
-     "the counted ones and rebuilds the index from the figure files, changing nothing else,\n"
-     "then checks. It waits for no other copy: when the game or the tool has the folder\n"
+     "With --repair it first mends a record after the counted ones (an append whose count\n"
+     "was lost): a whole record that passes every check above is taken in, a damaged one is\n"
+     "removed with the reasons said; then it rebuilds the index from the figure files,\n"
+     "changing nothing else, then checks. It waits for no other copy: when the game or the tool "
+     "has the folder\n"
      "open, it changes nothing and exits with status 1.\n"},
     {"list", ListCommand,
      "kvadrello-figures DIR list [N]\n"
@@ -119,5 +122,11 @@ int FiguresMain(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "kvadrello-figures: " << args[0] << " is not a directory\n";
     return Usage;
   }
-  return command->run(args[0], Args(args.begin() + 2, args.end()), out, err);
+  // Only the writing commands complete a save a killed copy left; the others look.
+  const bool looking = !FiguresCommandWrites(args[1]) &&
+                       !(args[1] == "check" && args.size() > 2 && args[2] == "--repair");
+  LookWithoutMending(looking);
+  const int status = command->run(args[0], Args(args.begin() + 2, args.end()), out, err);
+  LookWithoutMending(false);
+  return status;
 }

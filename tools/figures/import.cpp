@@ -173,5 +173,8 @@ int AddClassicsCommand(const std::string& dir, const Args& args, std::ostream& o
   if (!OpenForWriting(dir, err)) return Problems;
   const StoreCounts counts = StoreCandidates(candidates, true, out, err);
   out << counts.stored << " stored, " << counts.duplicates << " already in the database\n";
-  return counts.refused == 0 && !counts.failed ? Done : Problems;
+  const bool whole = counts.refused == 0 && !counts.failed;
+  // Every classic is in: what an interrupted first start left to do is done.
+  if (whole) FinishFirstStart(dir);
+  return whole ? Done : Problems;
 }
