@@ -8,6 +8,7 @@
 #include "db/database.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
+#include "shell/loaded.h"
 #include "shell/program.h"
 
 namespace {
@@ -20,50 +21,30 @@ EM_JS(void, WebLoadResult, (int accepted, const char* text), {
   Module.kvLoadResult(accepted, UTF8ToString(text));
 });
 EM_JS(void, WebSyncNow, (), { Module.kvSyncFolder(); });
+EM_JS(void, WebDatabaseFileNames, (const char* names), {
+  Module.kvDatabaseNames = UTF8ToString(names).split(' ');
+});
 // clang-format on
 
-std::string DatabaseFileName(int i) {
-  if (i == 0) return PlayersFileName;
-  if (i == 1) return IndexFileName;
-  return FigureFileName(uint8_t(i));  // 2..12
-}
-
-// The reading steps of start-up, on the loaded files: the players file must open as the
-// game would open it, and every figure file must be sound (a damaged one would make its
-// figures vanish without a word). A damaged index is rebuilt by start-up as usual.
-std::string RefusalOf(const std::string& dir) {
-  ReadPlayersFile(dir + PlayersFileName);
-  if (DbError != 0) return DbErrorText(PlayersFileName, DbError);
-  for (int n = 2; n <= 12; ++n) {
-    std::string name = FigureFileName(uint8_t(n));
-    if (!FileExists(dir + name)) continue;
-    int16_t state = ReadFigureFileState(dir + name);
-    if (state < 0) return DbErrorText(name, state);
-  }
-  return std::string();
-}
-
-void AdoptLoadedDatabase() {
-  if (!FileExists(Incoming + PlayersFileName)) return;
-  std::string refusal = RefusalOf(Incoming);
-  DbError = 0;
-  bool accepted = refusal.empty();
-  for (int i = 0; i <= 12; ++i) {
-    std::string name = DatabaseFileName(i);
-    if (accepted) FileDelete(Folder + name);
-    if (accepted && FileExists(Incoming + name))
-      FileReplace(Incoming + name, Folder + name);
-    else if (FileExists(Incoming + name))
-      FileDelete(Incoming + name);
-  }
-  WebLoadResult(accepted ? 1 : 0, Cp866ToUtf8(refusal).c_str());
+void TakeLoadedDatabase() {
+  std::string refusal;
+  if (!AdoptLoadedDatabase(Folder, Incoming, refusal)) return;
+  WebLoadResult(refusal.empty() ? 1 : 0, Cp866ToUtf8(refusal).c_str());
   WebSyncNow();
+}
+
+// The page's archive buttons take the database's files by these names.
+void TellDatabaseFileNames() {
+  std::string names;
+  for (const std::string& name : DatabaseFileNames()) names += (names.empty() ? "" : " ") + name;
+  WebDatabaseFileNames(names.c_str());
 }
 
 }  // namespace
 
 int main() {
-  AdoptLoadedDatabase();
+  TellDatabaseFileNames();
+  TakeLoadedDatabase();
   SetExecutablePath(Folder + "kvadrello");
   KvadrelloMain();
   return 0;

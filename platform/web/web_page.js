@@ -144,10 +144,11 @@
 
   // ---- download and load: an uncompressed tar archive of the *.KDB files
 
+  // The program names the database's files when it starts (Module.kvDatabaseNames).
+  function isDatabaseName(n) { return (Module.kvDatabaseNames || []).indexOf(n) >= 0; }
   function databaseNames(dir) {
     return FS.readdir(dir).filter(function(n) {
-      return /^(PLAYERS|PICINDEX|PIC(0[2-9]|1[0-2]))\.KDB$/.test(n) &&
-             FS.isFile(FS.stat(dir + '/' + n).mode);
+      return isDatabaseName(n) && FS.isFile(FS.stat(dir + '/' + n).mode);
     }).sort();
   }
   function octal(n, width) {
@@ -240,8 +241,7 @@
     if (!file) return;
     file.arrayBuffer().then(function(buffer) {
       var files = untar(new Uint8Array(buffer));
-      var names = /^(PLAYERS|PICINDEX|PIC(0[2-9]|1[0-2]))\.KDB$/;
-      files = files && files.filter(function(f) { return names.test(f.name); });
+      files = files && files.filter(function(f) { return isDatabaseName(f.name); });
       if (!files || !files.some(function(f) { return f.name === 'PLAYERS.KDB'; })) {
         say('База данных не загружена: в архиве нет файла PLAYERS.KDB. Прежняя база данных сохранена.');
         canvas.focus();
