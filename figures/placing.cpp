@@ -138,7 +138,7 @@ void CentringShift(const CellBitmap& cells, int& shiftX, int& shiftY) {
   PieceState& stand = Pieces[0];
   stand.inUse = 1;
   for (int k = 0; k < 5; ++k)
-    stand.cells[k] = PieceCell{uint8_t(extreme[k % 4][0]), uint8_t(extreme[k % 4][1]), 0};
+    stand.cells[k] = PieceCell{uint8_t(extreme[k % 4][0]), uint8_t(extreme[k % 4][1])};
   CentreFigure();
   // The piece started at (0, 0); the shift may be negative.
   shiftX = int8_t(stand.x);

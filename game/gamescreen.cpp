@@ -334,7 +334,7 @@ void GameScreen(GameMode mode) {
 
   uint8_t* buffers = new (std::nothrow) uint8_t[PieceCount * BackgroundBufferSize];
   if (buffers == nullptr) return;
-  for (int p = 0; p < PieceCount; ++p) Pieces[p].background = buffers + p * BackgroundBufferSize;
+  for (int p = 0; p < PieceCount; ++p) PieceBackgrounds[p] = buffers + p * BackgroundBufferSize;
 
   DrawPanels();
   if (mode == Solve) {
@@ -374,7 +374,7 @@ void GameScreen(GameMode mode) {
     }
   }
 
-  for (PieceState& p : Pieces) p.background = nullptr;
+  for (uint8_t*& background : PieceBackgrounds) background = nullptr;
   delete[] buffers;
   FadeOut();
 }

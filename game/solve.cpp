@@ -52,7 +52,8 @@ void GlowGold() {
     if (!p.inUse) continue;
     for (const PieceCell& c : p.cells) {
       DrawImage(int16_t(BoardLeft + CellSize * (p.x + c.dx)),
-                int16_t(BoardTop + CellSize * (p.y + c.dy)), c.picture, 0, TransformToBrightRed);
+                int16_t(BoardTop + CellSize * (p.y + c.dy)), CellPicture(p, c), 0,
+                TransformToBrightRed);
     }
   }
   DrawPieceSeams();

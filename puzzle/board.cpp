@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "ui/image.h"  // SQR00: which cell picture a piece cell takes
-
 CellBitmap Board;
 uint8_t PiecesOnBoard;
 PieceState Pieces[12];
@@ -26,11 +24,7 @@ void ShapePiece(PieceId piece) {
   for (int row = 0; row < p.height; ++row) {
     for (int col = 0; col < p.width; ++col) {
       if (!ShapeHasCell(piece, o, col, row) || n == 5) continue;
-      // The picture opens its top and left borders toward neighbours of the same piece,
-      // so that the cells of one piece join without a seam.
-      const int a = row > 0 && ShapeHasCell(piece, o, col, row - 1) ? 1 : 0;
-      const int b = col > 0 && ShapeHasCell(piece, o, col - 1, row) ? 2 : 0;
-      p.cells[n] = PieceCell{uint8_t(col), uint8_t(row), uint8_t(SQR00 + a + b)};
+      p.cells[n] = PieceCell{uint8_t(col), uint8_t(row)};
       ++n;
     }
   }

@@ -8,21 +8,18 @@
 #include "puzzle/pieces.h"
 
 struct PieceCell {
-  uint8_t dx, dy;
-  uint8_t picture;  // ImageId 28..31
+  uint8_t dx, dy;  // from the piece's top-left corner
 };
 
 struct PieceState {
   uint8_t inUse;
   uint8_t x, y;
   uint8_t width, height;
-  uint8_t rotation;  // 0..3
-  uint8_t flip;      // 0 or 4
-  PieceCell cells[5];
-  uint8_t* background;  // the saved 100 x 100 block under a floating piece
+  uint8_t rotation;    // 0..3
+  uint8_t flip;        // 0 or 4
+  PieceCell cells[5];  // in reading order
 };
 
-inline constexpr uint32_t BackgroundBufferSize = 5600;
 inline constexpr uint8_t NoPiece = 255;
 
 // The figure the board shows in outline and the solved test compares with. The game

@@ -3,6 +3,8 @@
 #include "platform/graph.h"
 #include "ui/image.h"
 
+uint8_t* PieceBackgrounds[12];
+
 namespace {
 
 inline constexpr int BlockSize = 5 * CellSize;  // the 5 x 5 cells saved under a float
@@ -78,6 +80,12 @@ void SeamCell(int piece, int col, int row) {
 
 }  // namespace
 
+ImageId CellPicture(const PieceState& p, const PieceCell& c) {
+  const int up = c.dy > 0 && PieceHasCell(p, c.dx, c.dy - 1) ? 1 : 0;
+  const int left = c.dx > 0 && PieceHasCell(p, c.dx - 1, c.dy) ? 2 : 0;
+  return ImageId(SQR00 + up + left);
+}
+
 void DrawPieceSeams() {
   for (int q = 0; q < PieceCount; ++q) {
     const PieceState& p = Pieces[q];
@@ -111,8 +119,8 @@ void DrawPiece(PieceId piece, DrawMode mode) {
   if (mode == Float) {
     // The block may reach past the board and below the screen; the driver saves the
     // off-screen part as nothing and never puts it back.
-    if (p.background != nullptr) {
-      GetImage(left, top, left + BlockSize - 1, top + BlockSize - 1, p.background);
+    if (PieceBackgrounds[piece] != nullptr) {
+      GetImage(left, top, left + BlockSize - 1, top + BlockSize - 1, PieceBackgrounds[piece]);
     }
     if (PieceFits(piece)) mode = FloatFits;
   }
@@ -121,21 +129,22 @@ void DrawPiece(PieceId piece, DrawMode mode) {
   for (const PieceCell& c : p.cells) {
     const int16_t cx = int16_t(CellScreenX(p.x + c.dx));
     const int16_t cy = int16_t(CellScreenY(p.y + c.dy));
+    const ImageId picture = CellPicture(p, c);
     switch (mode) {
       case Lift:
-        DrawImage(cx, cy, ImageId(c.picture + 8), 15);
+        DrawImage(cx, cy, ImageId(picture + 8), 15);
         break;
       case PutDown:
-        DrawImage(cx, cy, c.picture, 0);
+        DrawImage(cx, cy, picture, 0);
         break;
       case Float:
-        DrawImage(cx, cy, ImageId(c.picture + 4), 0, TransformToRed);
+        DrawImage(cx, cy, ImageId(picture + 4), 0, TransformToRed);
         break;
       case FloatFits:
-        DrawImage(cx, cy, ImageId(c.picture + 4), 0);
+        DrawImage(cx, cy, ImageId(picture + 4), 0);
         break;
       case Answer:
-        DrawImage(cx, cy, ImageId(c.picture + 12), 15);
+        DrawImage(cx, cy, ImageId(picture + 12), 15);
         break;
       default:
         break;
@@ -159,7 +168,8 @@ void DrawPiece(PieceId piece, DrawMode mode) {
         DrawCellOutline(BoardOutline.cells, col, row);
         for (const PieceCell& oc : other.cells)
           if (other.x + oc.dx == col && other.y + oc.dy == row)
-            DrawImage(int16_t(CellScreenX(col)), int16_t(CellScreenY(row)), oc.picture, 0);
+            DrawImage(int16_t(CellScreenX(col)), int16_t(CellScreenY(row)), CellPicture(other, oc),
+                      0);
         SeamCell(q, col, row);
       }
     }
@@ -170,7 +180,7 @@ void DrawPiece(PieceId piece, DrawMode mode) {
     // block is hatch; at an inner corner of the piece the outline turns there instead,
     // so it is continued from the cell above.
     for (const PieceCell& c : p.cells) {
-      if (c.picture != SQR00 + 3 || PieceHasCell(p, c.dx - 1, c.dy - 1)) continue;
+      if (CellPicture(p, c) != SQR00 + 3 || PieceHasCell(p, c.dx - 1, c.dy - 1)) continue;
       const int x = CellScreenX(p.x + c.dx), y = CellScreenY(p.y + c.dy);
       PutPixel(x, y, GetPixel(x, y - 1));
     }
@@ -185,7 +195,7 @@ void DrawPiece(PieceId piece, DrawMode mode) {
     // outside the piece, so it is drawn here.
     for (const PieceCell& c : p.cells) {
       const int col = p.x + c.dx, row = p.y + c.dy;
-      if (c.picture == SQR00 + 3 && OutlineThroughCorner(BoardOutline.cells, col, row))
+      if (CellPicture(p, c) == SQR00 + 3 && OutlineThroughCorner(BoardOutline.cells, col, row))
         PutPixel(CellScreenX(col), CellScreenY(row), 7);
     }
   }
@@ -193,6 +203,6 @@ void DrawPiece(PieceId piece, DrawMode mode) {
 
 void RestoreUnderPiece(PieceId piece) {
   const PieceState& p = Pieces[piece];
-  if (p.background == nullptr) return;
-  PutImage(CellScreenX(p.x), CellScreenY(p.y), p.background, CopyPut);
+  if (PieceBackgrounds[piece] == nullptr) return;
+  PutImage(CellScreenX(p.x), CellScreenY(p.y), PieceBackgrounds[piece], CopyPut);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "puzzle/board.h"
+#include "ui/image.h"
 
 enum DrawMode : uint8_t { Lift = 0, PutDown = 1, Float = 2, FloatFits = 3, Answer = 4 };
 
@@ -12,6 +13,17 @@ enum DrawMode : uint8_t { Lift = 0, PutDown = 1, Float = 2, FloatFits = 3, Answe
 inline constexpr int BoardLeft = 117;
 inline constexpr int BoardTop = 70;
 inline constexpr int CellSize = 20;
+
+// The saved 100 x 100 block under each floating piece, BackgroundBufferSize bytes each,
+// set by the game screen while it is open; with nullptr a float saves nothing and
+// RestoreUnderPiece does nothing.
+inline constexpr uint32_t BackgroundBufferSize = 5600;
+extern uint8_t* PieceBackgrounds[12];
+
+// The picture of one of the piece's cells, SQR00 .. SQR00 + 3: it opens its top and left
+// borders toward neighbours of the same piece, so that the cells of one piece join
+// without a seam.
+ImageId CellPicture(const PieceState& p, const PieceCell& c);
 
 void DrawPiece(PieceId piece, DrawMode mode);
 void RestoreUnderPiece(PieceId piece);

@@ -80,7 +80,7 @@ void BM_FloatStep(benchmark::State& state) {
   Pieces[10] = PieceState{};
   Pieces[10].inUse = 1;
   Pieces[10].x = Pieces[10].y = 8;
-  Pieces[10].background = buffer;
+  PieceBackgrounds[10] = buffer;
   ShapePiece(10);
   DrawPiece(10, Float);
   for (auto _ : state) {
@@ -89,7 +89,7 @@ void BM_FloatStep(benchmark::State& state) {
     ShapePiece(10);
     DrawPiece(10, Float);
   }
-  Pieces[10].background = nullptr;
+  PieceBackgrounds[10] = nullptr;
 }
 BENCHMARK(BM_FloatStep);
 

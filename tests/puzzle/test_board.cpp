@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "puzzle/board.h"
+#include "puzzle/boarddraw.h"
 #include "puzzle/figure.h"
 #include "tests/puzzle/shapes.h"
 
@@ -72,7 +73,7 @@ TEST_F(BoardTest, ShapeGivesCellsInReadingOrderWithJoiningPictures) {
         EXPECT_EQ(p.cells[n].dy, r);
         const int up = shape.count({c, r - 1}) ? 1 : 0;
         const int left = shape.count({c - 1, r}) ? 2 : 0;
-        EXPECT_EQ(p.cells[n].picture, 28 + up + left) << "cell " << n;
+        EXPECT_EQ(CellPicture(p, p.cells[n]), 28 + up + left) << "cell " << n;
       }
     }
   }
@@ -160,8 +161,8 @@ TEST_F(BoardTest, PlacementWords) {
       {4, 7, 0, 0, 1152},   {0, 1, 1, 0, 161},
   };
   for (const Case& c : cases) {
-    Pieces[V] = PieceState{
-        1, uint8_t(c.x), uint8_t(c.y), 0, 0, uint8_t(c.rotation), uint8_t(c.flip), {}, nullptr};
+    Pieces[V] =
+        PieceState{1, uint8_t(c.x), uint8_t(c.y), 0, 0, uint8_t(c.rotation), uint8_t(c.flip), {}};
     EXPECT_EQ(EncodePlacement(V), c.word);
     Pieces[V] = PieceState{};
     DecodePlacement(c.word, V);
@@ -179,8 +180,7 @@ TEST_F(BoardTest, EveryPlacementSurvivesEncodingAndDecoding) {
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 20; ++x) {
       for (int o = 0; o < 8; ++o) {
-        Pieces[N] = PieceState{1,  uint8_t(x), uint8_t(y), 0, 0, uint8_t(o % 4), uint8_t(o & 4),
-                               {}, nullptr};
+        Pieces[N] = PieceState{1, uint8_t(x), uint8_t(y), 0, 0, uint8_t(o % 4), uint8_t(o & 4), {}};
         const PiecePlacement w = EncodePlacement(N);
         ASSERT_NE(w, NoPlacement);
         Pieces[N] = PieceState{};

@@ -65,11 +65,11 @@ class BoardDrawTest : public testing::Test {
     for (PieceId id = 0; id < PieceCount; ++id) {
       Pieces[id] = PieceState{};
       buffers[id].assign(BackgroundBufferSize, 0);
-      Pieces[id].background = buffers[id].data();
+      PieceBackgrounds[id] = buffers[id].data();
     }
   }
   void TearDown() override {
-    for (PieceState& p : Pieces) p.background = nullptr;
+    for (uint8_t*& background : PieceBackgrounds) background = nullptr;
   }
 
   // The board as the game screen first draws it, inside a grey screen with a pattern
@@ -166,7 +166,7 @@ TEST_F(BoardDrawTest, PutDownAndLiftGiveBackTheEmptyBoard) {
 // corner) the cell diagonally above it; its top-left pixel is the grid corner.
 bool JoinedCorner(const PieceState& p, bool block, int& x, int& y) {
   for (const PieceCell& c : p.cells) {
-    if (c.picture != SQR00 + 3) continue;
+    if (CellPicture(p, c) != SQR00 + 3) continue;
     bool diagonal = false;
     for (const PieceCell& d : p.cells) diagonal |= d.dx + 1 == c.dx && d.dy + 1 == c.dy;
     if (diagonal != block) continue;
