@@ -32,7 +32,6 @@ Files FreshDatabase() {
   TempDir dir;
   SetExecutablePath(dir.File("kvadrello"));
   OpenDatabase();
-  CloseDatabase();
   EXPECT_EQ(DbError, 0);
   return DatabaseIn(dir.path + "/");
 }
@@ -42,7 +41,6 @@ const Files& ClassicDatabase() {
   static const Files files = [] {
     TempDir dir;
     EXPECT_TRUE(AddClassicFigures(dir.path));
-    CloseDatabase();
     return DatabaseIn(dir.path + "/");
   }();
   return files;
