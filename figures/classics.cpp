@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "figures/placing.h"
 #include "figures/solver.h"
+#include "figures/textformat.h"
 #include "platform/files.h"
 #include "puzzle/pieces.h"
 
@@ -73,6 +74,8 @@ std::vector<ClassicFigure> ClassicFigures() {
   return out;
 }
 
+extern const std::string_view CollectionText;  // figures/collection.txt
+
 bool ClassicRecords(std::vector<FigureToStore>& records, std::string& why) {
   for (const ClassicFigure& classic : ClassicFigures()) {
     uint16_t solution[12];
@@ -86,10 +89,32 @@ bool ClassicRecords(std::vector<FigureToStore>& records, std::string& why) {
   return true;
 }
 
+bool CollectionRecords(std::vector<FigureToStore>& records, std::string& why) {
+  // The graded collection carries its answers: a first start solves nothing for it.
+  std::vector<TextFigure> figures;
+  std::vector<std::string> errors;
+  ParseFigureText(CollectionText, figures, errors);
+  if (!errors.empty()) {
+    why = "the collection: " + errors.front();
+    return false;
+  }
+  for (const TextFigure& figure : figures) {
+    const std::string label = "the collection's figure at line " + std::to_string(figure.line);
+    uint16_t solution[12];
+    if (!AnswerPlacements(figure, solution, why) || !PutAnswerOnBoard(solution, why)) {
+      why = label + ": " + why;
+      return false;
+    }
+    CentrePiecesOnBoard();
+    records.push_back({label, RecordFromBoard(std::string(ClassicAuthor))});
+  }
+  return true;
+}
+
 bool AddClassicFigures(const std::string& dir) {
   std::vector<FigureToStore> records;
   std::string why;
-  if (!ClassicRecords(records, why)) return false;
+  if (!ClassicRecords(records, why) || !CollectionRecords(records, why)) return false;
   SetExecutablePath(dir + "/kvadrello");
   OpenDatabase();
   if (DatabaseInUse || DbError != 0) return false;

@@ -26,8 +26,15 @@ inline constexpr std::string_view ClassicAuthor = "Классика"_866;
 // with the figure's name, when one has no covering (which the tests rule out).
 bool ClassicRecords(std::vector<FigureToStore>& records, std::string& why);
 
+// The graded collection (figures/collection.txt: figures of 2 to 12 pieces, at least 20 of
+// each count with the classics, each with its answer) as the editor would store them, by
+// ClassicAuthor; appended to records. False, with the figure's line, when an answer does
+// not fit its figure (which the tests rule out).
+bool CollectionRecords(std::vector<FigureToStore>& records, std::string& why);
+
 // Opens the database in dir (absolute) as the game's start-up opens it, files created or
-// repaired, and stores the classics it does not hold yet. False when the database is in
-// use by another copy, cannot be opened, or a figure could not be stored; start-up then
-// opens the database as usual and reports what is wrong with it.
+// repaired, and stores the classics and the graded collection's figures it does not hold
+// yet (a folder of an older version gets what is new; what it holds stays as it is). False when the
+// database is in use by another copy, cannot be opened, or a figure could not be stored; start-up
+// then opens the database as usual and reports what is wrong with it.
 bool AddClassicFigures(const std::string& dir);

@@ -2,13 +2,19 @@
 // loop's account of each figure, and the duplicate search with a reader that fails.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "db/database.h"
 #include "db/figures.h"
 #include "figures/classics.h"
 #include "figures/placing.h"
 #include "figures/store.h"
+#include "figures/textformat.h"
 #include "platform/files.h"
 #include "tests/tools/tool_support.h"
+
+extern const std::string_view CollectionText;  // figures/collection.txt
 
 namespace {
 
@@ -22,6 +28,49 @@ TEST(FigureCatalogue, ClassicsOfAFirstStartAreTheTools) {
   EXPECT_TRUE(Same(once, Snapshot(tool.path)));
   ASSERT_TRUE(AddClassicFigures(started.path));
   EXPECT_TRUE(Same(Snapshot(started.path), once));
+}
+
+// The graded collection with the classics: at least 300 figures, at least 20 of every piece
+// count from 2 to 12 with IQs spread over a range, each stored (no two alike by the editor's
+// test, the game's own 6 x 10 rectangle the one already there) with an answer that the
+// figure tool's check finds sound, and with the IQ its text gives.
+TEST(FigureCatalogue, TheCollectionIsGradedAndSound) {
+  std::vector<FigureToStore> all;
+  std::string why;
+  ASSERT_TRUE(ClassicRecords(all, why)) << why;
+  const size_t classics = all.size();
+  ASSERT_TRUE(CollectionRecords(all, why)) << why;
+  EXPECT_GE(all.size(), 300u);
+  std::map<int, std::set<int>> iqs;
+  std::map<int, int> counts;
+  for (const FigureToStore& f : all) {
+    ++counts[f.record.pieceCount];
+    iqs[f.record.pieceCount].insert(f.record.iq);
+  }
+  for (int n = 2; n <= 12; ++n) {
+    EXPECT_GE(counts[n], 20) << n << " pieces";
+    EXPECT_GE(iqs[n].size(), 5u) << n << " pieces: IQs " << *iqs[n].begin() << ".."
+                                 << *iqs[n].rbegin();
+  }
+
+  std::vector<TextFigure> texts;
+  std::vector<std::string> errors;
+  ParseFigureText(CollectionText, texts, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(texts.size(), all.size() - classics);
+  for (size_t k = 0; k < texts.size(); ++k)
+    EXPECT_EQ(texts[k].iq, all[classics + k].record.iq) << all[classics + k].label;
+
+  TempDir dir;
+  OpenIn(dir.path);
+  const StoreCounts stored = StoreFigures(all);
+  EXPECT_EQ(stored.stored, int(all.size()) - 1);
+  EXPECT_EQ(stored.duplicates, 1);
+  EXPECT_EQ(stored.refused, 0);
+  EXPECT_FALSE(stored.failed);
+  const ToolRun check = Tool({dir.path, "check"});
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.status, 0);
 }
 
 struct Told {

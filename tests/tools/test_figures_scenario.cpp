@@ -48,13 +48,23 @@ TEST(FiguresScenario, GameOffersTheFiguresTheToolStored) {
   const std::vector<uint8_t> pic03 = ReadFileBytes(dir.File("PIC03.KDB"));
   const std::vector<uint8_t> pic12 = ReadFileBytes(dir.File("PIC12.KDB"));
   const std::vector<uint8_t> index = ReadFileBytes(dir.File("PICINDEX.KDB"));
-  ASSERT_EQ(pic03.size(), 32u + 2 * sizeof(FigureRecord));
+  ASSERT_GT(pic03.size(), 32u + 2 * sizeof(FigureRecord));
 
-  // Of three pieces the imported figure (record 0, IQ 53) comes before the 3 x 5 rectangle
-  // (IQ 60), so the task selection shows it first.
+  // Of three pieces the imported figure is record 0, the classics and the collection come
+  // after it.
+  FigureRecord imported3{};
+  std::memcpy(&imported3, &pic03[32], sizeof imported3);
+  ASSERT_EQ(imported3.iq, 53);
+  // The task selection opens at the smallest piece count, two, on its lowest IQ: of equal
+  // ones the first stored.
+  const std::vector<uint8_t> pic02 = ReadFileBytes(dir.File("PIC02.KDB"));
+  ASSERT_GT(pic02.size(), 32u);
   FigureRecord first{};
-  std::memcpy(&first, &pic03[32], sizeof first);
-  ASSERT_EQ(first.iq, 53);
+  for (size_t at = 32; at + sizeof first <= pic02.size(); at += sizeof first) {
+    FigureRecord r{};
+    std::memcpy(&r, &pic02[at], sizeof r);
+    if (at == 32 || r.iq < first.iq) first = r;
+  }
 
   const std::string shot = dir.File("select.png");
   const RunResult run = RunScenario(dir.path,

@@ -9,6 +9,7 @@
 #include "db/database.h"
 #include "db/figures.h"
 #include "db/inspect.h"
+#include "figures/classics.h"
 #include "figures/textformat.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
@@ -330,13 +331,21 @@ TEST_F(ToolTest, AddClassicsTwiceAddsOnce) {
   TempDir dir;
   const ToolRun first = Tool({dir.path, "add-classics"});
   ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_TRUE(Contains(first.out, "38 stored, 1 already in the database")) << first.out;
+  // The classics and the graded collection, less the game's own 6 x 10 rectangle.
+  std::vector<FigureToStore> all;
+  std::string why;
+  ASSERT_TRUE(ClassicRecords(all, why) && CollectionRecords(all, why)) << why;
+  EXPECT_TRUE(
+      Contains(first.out, std::to_string(all.size() - 1) + " stored, 1 already in the database"))
+      << first.out;
   EXPECT_TRUE(Contains(first.out, "6 × 10 rectangle: already in the database as 12:")) << first.out;
   const Files once = Snapshot(dir.path);
 
   const ToolRun second = Tool({dir.path, "add-classics"});
   EXPECT_EQ(second.status, 0);
-  EXPECT_TRUE(Contains(second.out, "0 stored, 39 already in the database")) << second.out;
+  EXPECT_TRUE(
+      Contains(second.out, "0 stored, " + std::to_string(all.size()) + " already in the database"))
+      << second.out;
   EXPECT_TRUE(Same(Snapshot(dir.path), once));
 
   EXPECT_EQ(Tool({dir.path, "check"}).out, "");
@@ -349,8 +358,28 @@ TEST_F(ToolTest, AddClassicsTwiceAddsOnce) {
       EXPECT_EQ(f.author.Str(), std::string("Классика"_866)) << int(n);
     }
   }
-  EXPECT_EQ(ListCount(12), 6);
-  EXPECT_EQ(ListCount(2), 0);
+  for (uint8_t n = 2; n <= 12; ++n) EXPECT_GE(ListCount(n), 20) << int(n);
+}
+
+// A folder that an older version gave the classics alone gets the collection's figures
+// from add-classics, and what it held stays where it was, byte for byte.
+TEST_F(ToolTest, AddClassicsOnAnOlderFolderAddsWhatIsMissing) {
+  TempDir dir;
+  Restore(dir.path, *soundFiles_);
+  const ToolRun run = Tool({dir.path, "add-classics"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (int n = 2; n <= 12; ++n) {
+    const std::string name = FigureFileName(uint8_t(n));
+    const std::vector<uint8_t> now = ReadFileBytes(dir.File(name));
+    const auto old = soundFiles_->find(name);
+    if (old == soundFiles_->end()) continue;
+    // The old records first, unchanged (their best results too); then the new ones.
+    ASSERT_GE(now.size(), old->second.size()) << name;
+    EXPECT_TRUE(std::equal(old->second.begin() + 32, old->second.end(), now.begin() + 32)) << name;
+  }
+  // The player's solved flags still name the records they named.
+  EXPECT_TRUE(ReadFileBytes(dir.File("PLAYERS.KDB")) == soundFiles_->at("PLAYERS.KDB"));
+  EXPECT_EQ(Tool({dir.path, "check"}).out, "");
 }
 
 TEST_F(ToolTest, ListShowsTheFiguresInIqOrder) {
@@ -440,7 +469,8 @@ TEST_F(ToolTest, AddClassicsIfNewLeavesAnyDatabaseAlone) {
     TempDir empty;
     const ToolRun run = Tool({empty.path, "add-classics", "--if-new"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Contains(run.out, "38 stored")) << run.out;
+    EXPECT_TRUE(Contains(run.out, " stored, 1 already in the database")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "\n0 stored")) << run.out;
   }
   const std::vector<std::string> names = DatabaseFileNames();
   ASSERT_EQ(names.size(), 13u);

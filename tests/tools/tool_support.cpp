@@ -10,6 +10,8 @@
 #include "db/database.h"
 #include "db/figures.h"
 #include "db/players.h"
+#include "figures/classics.h"
+#include "figures/store.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 #include "tools/figures/commands.h"
@@ -85,9 +87,13 @@ void WriteRecord(const std::string& dir, int n, int r, const FigureRecord& recor
 }
 
 void MakeSoundDatabase(const std::string& dir) {
-  const ToolRun classics = Tool({dir, "add-classics"});
-  ASSERT_EQ(classics.status, 0) << classics.err;
+  // The classics alone, as add-classics of an older version left a folder.
   OpenIn(dir);
+  std::vector<FigureToStore> classics;
+  std::string why;
+  ASSERT_TRUE(ClassicRecords(classics, why)) << why;
+  const StoreCounts counts = StoreFigures(classics);
+  ASSERT_EQ(counts.stored, int(classics.size()) - 1);  // the 6 x 10 is the game's own
   PlayerRecord player{};
   SelectPlayer("Вася"_866, player);
   SetTypedPassword(player, "abc");

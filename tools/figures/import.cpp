@@ -170,6 +170,10 @@ int AddClassicsCommand(const std::string& dir, const Args& args, std::ostream& o
     err << name << ": no covering found\n";
     return Problems;
   }
+  if (!CollectionRecords(candidates, name)) {
+    err << name << "\n";
+    return Problems;
+  }
   if (!OpenForWriting(dir, err)) return Problems;
   const StoreCounts counts = StoreCandidates(candidates, true, out, err);
   out << counts.stored << " stored, " << counts.duplicates << " already in the database\n";
