@@ -13,6 +13,7 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "figures/classics.h"
 #include "platform/files.h"
 #include "shell/datafolder.h"
 #include "tests/support/files.h"
@@ -286,6 +287,9 @@ TEST(FirstStart, KilledAtEveryRenameIsCompletedByTheNextStart) {
   folder.kind = DataFolderKind::UserData;
   folder.path = home.File("data/kvadrello");
   int kills = 0;
+  std::vector<FigureToStore> everyFigure;
+  std::string why;
+  ASSERT_TRUE(ClassicRecords(everyFigure, why) && CollectionRecords(everyFigure, why)) << why;
   for (FileCall call : {FileCall::Rename, FileCall::Create, FileCall::Delete})
     for (FileFault fault : {FileFault::Kill, FileFault::KillAfter})
       for (int nth = 1; nth < 200; ++nth) {
@@ -313,7 +317,7 @@ TEST(FirstStart, KilledAtEveryRenameIsCompletedByTheNextStart) {
         ASSERT_EQ(DbError, 0);
         int figures = 0;
         for (int n = 2; n <= 12; ++n) figures += ListCount(uint8_t(n));
-        EXPECT_EQ(figures, 39);
+        EXPECT_EQ(figures, int(everyFigure.size()));  // the game's own one among them
         EXPECT_FALSE(FirstStartUnfinished(folder.path));
       }
   EXPECT_GT(kills, 20);
