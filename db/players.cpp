@@ -27,9 +27,11 @@ bool SameName(const Name12& a, const Name12& b) {
   return a.length == b.length && a.length <= 12 && std::memcmp(a.chars, b.chars, a.length) == 0;
 }
 
+// A name is found by how it looks: one that the screen shows as a player's name is that
+// player, whatever alphabet each letter was typed in.
 int FindSlot(const Name12& name) {
   for (int i = 0; i < 10; ++i)
-    if (SameName(PlayerTable[i].name, name)) return i;
+    if (NamesLookAlike(PlayerTable[i].name, name)) return i;
   return -1;
 }
 
@@ -54,6 +56,65 @@ bool IsPlainForm(const uint8_t password[11]) { return password[0] <= 10; }
 const char* Chars(std::string_view text) { return text.empty() ? "" : text.data(); }
 
 }  // namespace
+
+// The Latin letter that a Cyrillic one (code page 866) cannot be told from on the
+// screen, or the character itself: the capitals А В Е К М Н О Р С Т Х and the small
+// а е о р с у х. Case is kept: А and a stay different.
+uint8_t LookOf(uint8_t c) {
+  switch (c) {
+    case 0x80:
+      return 'A';
+    case 0x82:
+      return 'B';
+    case 0x85:
+      return 'E';
+    case 0x8A:
+      return 'K';
+    case 0x8C:
+      return 'M';
+    case 0x8D:
+      return 'H';
+    case 0x8E:
+      return 'O';
+    case 0x90:
+      return 'P';
+    case 0x91:
+      return 'C';
+    case 0x92:
+      return 'T';
+    case 0x95:
+      return 'X';
+    case 0xA0:
+      return 'a';
+    case 0xA5:
+      return 'e';
+    case 0xAE:
+      return 'o';
+    case 0xE0:
+      return 'p';
+    case 0xE1:
+      return 'c';
+    case 0xE3:
+      return 'y';
+    case 0xE5:
+      return 'x';
+    default:
+      return c;
+  }
+}
+
+bool NamesLookAlike(const Name12& a, const Name12& b) {
+  if (a.length != b.length || a.length > 12) return false;
+  for (int i = 0; i < a.length; ++i)
+    if (LookOf(uint8_t(a.chars[i])) != LookOf(uint8_t(b.chars[i]))) return false;
+  return true;
+}
+
+int PlayerSlotOf(std::string_view name) {
+  Name12 wanted;
+  wanted.Set(name);
+  return wanted.length == 0 ? -1 : FindSlot(wanted);
+}
 
 uint32_t PackLastSeen(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute) {
   return uint32_t(year & 0xFFF) << 20 | uint32_t(month & 0xF) << 16 | uint32_t(day & 0x1F) << 11 |

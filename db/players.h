@@ -58,6 +58,14 @@ bool StoredPassword(std::string_view typed, const Name12& name, uint8_t out[11])
 // The typed text as the plain form: a length byte and up to 10 characters.
 void SetTypedPassword(PlayerRecord& record, std::string_view typed);
 
+// Names that look the same on the screen: equal but for Cyrillic letters typed for the
+// Latin ones they cannot be told from (В and B, а and a, ...). Letter case still counts.
+uint8_t LookOf(uint8_t c);
+bool NamesLookAlike(const Name12& a, const Name12& b);
+// The slot of PlayerTable holding a name that looks like this one (its first 12
+// characters), or -1.
+int PlayerSlotOf(std::string_view name);
+
 uint32_t PackLastSeen(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute);
 bool SolvedFlag(const PlayerRecord& record, uint8_t n, uint16_t recordNo);
 void SetSolvedFlag(PlayerRecord& record, uint8_t n, uint16_t recordNo);

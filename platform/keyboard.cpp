@@ -25,8 +25,11 @@ KeyboardState Keys;
 
 bool BufferEmpty() { return Keys.head == Keys.tail; }
 
+// A key read leaves nothing behind in its slot: the ring must not keep what was typed
+// into a password field until later typing happens to overwrite it.
 KeyEntry PopKey() {
   KeyEntry e = Keys.ring[Keys.head];
+  Keys.ring[Keys.head] = KeyEntry{};
   Keys.head = (Keys.head + 1) % RingSize;
   return e;
 }
@@ -47,8 +50,18 @@ bool PushKey(uint8_t character, uint8_t scanCode, bool repeat) {
 }
 
 void ClearKeyBuffer() {
+  for (KeyEntry& e : Keys.ring) e = KeyEntry{};
   Keys.head = Keys.tail = 0;
   Keys.scanCodePending = false;
+  Keys.pendingScanCode = 0;
+}
+
+void KeyRingImage(uint8_t out[KeyRingBytes]) {
+  for (int i = 0; i < RingSize; ++i) {
+    out[3 * i] = Keys.ring[i].character;
+    out[3 * i + 1] = Keys.ring[i].scanCode;
+    out[3 * i + 2] = Keys.ring[i].repeat;
+  }
 }
 
 bool KeyBufferEmpty() { return BufferEmpty() && !Keys.scanCodePending; }
@@ -62,7 +75,9 @@ bool ConsoleKeyPressed() {
 uint8_t ConsoleReadChar() {
   if (Keys.scanCodePending) {
     Keys.scanCodePending = false;
-    return Keys.pendingScanCode;
+    const uint8_t scanCode = Keys.pendingScanCode;
+    Keys.pendingScanCode = 0;
+    return scanCode;
   }
   if (BufferEmpty()) BackendPollInput();
   while (BufferEmpty()) {

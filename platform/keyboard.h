@@ -33,8 +33,14 @@ uint8_t ConsoleReadChar();
 // holding a key never piles up work behind an animation; a key pressed anew always goes
 // in while there is room.
 bool PushKey(uint8_t character, uint8_t scanCode, bool repeat = false);
-void ClearKeyBuffer();  // also forgets a half-read extended key
+// Also forgets a half-read extended key. Every slot is cleared; a key read is cleared
+// from its slot as it is read, so no typed text stays behind in the ring.
+void ClearKeyBuffer();
 bool KeyBufferEmpty();  // no key in the buffer and no half-read extended key
+
+// For tests: the ring's 16 slots as they lie in memory (character, scan code, repeat).
+inline constexpr int KeyRingBytes = 48;
+void KeyRingImage(uint8_t out[KeyRingBytes]);
 
 KeyCode ReadKeyCode();  // waits for a key
 bool KeyWaiting();      // does not consume the key

@@ -75,11 +75,8 @@ std::string_view TrimBlanks(std::string_view s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-bool NameInTable(std::string_view name) {
-  for (const PlayerEntry& entry : PlayerTable)
-    if (entry.name.length != 0 && entry.name.Str() == name) return true;
-  return false;
-}
+// A name that looks like a listed one is that player: the password decides.
+bool NameInTable(std::string_view name) { return PlayerSlotOf(name) >= 0; }
 
 // A row's text, in 26 characters whatever the IQ: an IQ of four or five digits (a file may
 // hold up to 65535) takes its room from the blanks before "IQ:", which keep at least one.

@@ -234,6 +234,39 @@ TEST_F(PlayersScreenTest, RegisteringAnExistingNameWithAnotherPasswordIsRefused)
   ExpectMessageShown(dir.File("wrong.png"), WrongPasswordBox);
 }
 
+// «Bacя» typed with a Latin B, a and c looks like «Вася» on the screen: it is he, and his
+// password decides; case still makes a different name.
+TEST_F(PlayersScreenTest, ANameThatLooksLikeAListedOneIsThatPlayer) {
+  AddPlayer("Вася", "ключ", 77, 9);
+  HeadlessQueueKeys((Keys() << KeyShiftTab << KeyEnter << "Bacя" << KeyTab << "замок" << KeyTab
+                            << "замок" << KeyEnter)
+                        .list);
+  HeadlessQueueShot(dir.File("wrong.png"), "wrong password");
+  EXPECT_FALSE(Run(Keys() << KeyEnter << KeyEsc << KeyEsc));
+  ExpectMessageShown(dir.File("wrong.png"), WrongPasswordBox);
+
+  ASSERT_TRUE(Run(Keys() << KeyShiftTab << KeyEnter << "Bacя" << KeyTab << "ключ" << KeyTab
+                         << "ключ" << KeyEnter));
+  EXPECT_EQ(CurrentPlayer.name.Str(), Utf8ToCp866("Вася"));
+  EXPECT_EQ(+CurrentPlayer.iq, 77);
+  SavePlayer(CurrentPlayer);
+  ASSERT_EQ(DbError, 0);
+  int rows = 0;
+  for (const PlayerEntry& e : PlayerTable) rows += e.name.length != 0;
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(PlayerSlotOf(Utf8ToCp866("BACЯ")), -1);  // another case: another name
+}
+
+// Nothing of a typed password stays in the key ring once it was read.
+TEST_F(PlayersScreenTest, APasswordLeavesNothingInTheKeyRing) {
+  AddPlayer("Иван", "ключ", 77, 9);
+  ASSERT_TRUE(Run(Keys() << KeyEnter << "ключ" << KeyEnter));
+  uint8_t ring[KeyRingBytes];
+  KeyRingImage(ring);
+  for (char c : Utf8ToCp866("ключ"))
+    for (uint8_t b : ring) EXPECT_NE(b, uint8_t(c)) << "a password letter in the ring";
+}
+
 TEST_F(PlayersScreenTest, NamesDifferingInCaseAreDifferentPlayers) {
   AddPlayer("Ivan", "key", 50, 9);
   ASSERT_TRUE(Run(Keys() << KeyShiftTab << KeyEnter << "IVAN" << KeyTab << "other" << KeyTab

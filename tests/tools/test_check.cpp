@@ -232,7 +232,17 @@ TEST_F(CheckTest, FindsEachKindOfDamage) {
        [](const std::string& d) {
          EditFile(d + "/PLAYERS.KDB", [](Bytes& b) { std::memcpy(&b[30 + 19], &b[30], 19); });
        },
-       {"PLAYERS.KDB slot 1: the same name as slot 0, which the game always finds first"}},
+       {"PLAYERS.KDB slot 1: the same name as slot 0's, which the game always finds first"}},
+      {"a name in two slots, one in Latin letters",
+       [](const std::string& d) {
+         EditFile(d + "/PLAYERS.KDB", [](Bytes& b) {
+           std::memcpy(&b[30 + 19], &b[30], 19);
+           b[30 + 19 + 1] = 'B';  // В
+           b[30 + 19 + 2] = 'a';  // а
+         });
+       },
+       {"PLAYERS.KDB slot 1: a name that looks the same as slot 0's, which the game always "
+        "finds first"}},
       // Each object in a file's place, with what start-up really does about it.
       {"a folder in the players file's place",
        [](const std::string& d) {

@@ -211,12 +211,12 @@ void CheckPlayers(std::vector<std::string>& problems) {
     }
     int same = -1;
     for (int j = 0; j < i && same < 0; ++j)
-      if (PlayerTable[j].name.length == name.length &&
-          std::memcmp(PlayerTable[j].name.chars, name.chars, name.length) == 0)
-        same = j;
+      if (NamesLookAlike(PlayerTable[j].name, name)) same = j;
     if (same >= 0) {
-      problems.push_back(where + ": the same name as slot " + std::to_string(same) +
-                         ", which the game always finds first");
+      const bool equal = std::memcmp(PlayerTable[same].name.chars, name.chars, name.length) == 0;
+      problems.push_back(
+          where + (equal ? ": the same name as slot " : ": a name that looks the same as slot ") +
+          std::to_string(same) + "'s, which the game always finds first");
       continue;
     }
     if (HasControlCharacter(name))
