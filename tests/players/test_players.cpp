@@ -295,7 +295,8 @@ TEST_F(PlayersScreenTest, RowsShowAnyIqWhole) {
       {"ЮляЮляЮляЮля", 65535, "10. ЮляЮляЮляЮля IQ: 65535"},
   };
   for (size_t j = 0; j < 10; ++j) AddPlayer(rows[j].name, "1", rows[j].iq, int(j));
-  for (size_t j = 0; j < 10; ++j) ASSERT_EQ(PlayerTable[j].iq, rows[j].iq) << "slot " << j;
+  for (size_t j = 0; j < 10; ++j)
+    ASSERT_EQ(int(PlayerTable[j].iq), int(rows[j].iq)) << "slot " << j;
   // The list as it stands while it waits for a key.
   std::vector<uint8_t> list;
   HeadlessQueueCall([&] {
