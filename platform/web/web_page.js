@@ -68,7 +68,8 @@
     Module.kvWaits++;
   };
   // One display frame for a short sleep, a timer for a long one; the program loops
-  // until its deadline.
+  // until its deadline. A long sleep (the solving clock waits for its next change) ends
+  // just past its deadline, so that it takes one wake and not a frame or two more.
   Module.kvSleep = function(ms, wakeOnKey, resolve) {
     var frame = 0, timer = 0;
     var wake = function() {
@@ -80,7 +81,7 @@
       resolve();
     };
     if (ms >= 0 && ms <= 20) frame = requestAnimationFrame(wake);
-    else if (ms > 20) timer = setTimeout(wake, ms - 17);
+    else if (ms > 20) timer = setTimeout(wake, ms + 1);
     if (wakeOnKey) waiter = wake;
   };
 

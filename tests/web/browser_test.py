@@ -134,8 +134,9 @@ class Page:
         with open(os.path.join(self.shots, stem + ".canvas.ppm"), "wb") as f:
             f.write(b"P6\n640 480\n255\n" + bytes(rgb))
 
-    def play(self, script, what):
-        """Plays the key, type and shot lines of a runner script."""
+    def play(self, script, what, after_shot=None):
+        """Plays the key, type and shot lines of a runner script; after_shot maps a shot's
+        name to what is done once it is taken."""
         for number, line in enumerate(open(script, encoding="utf-8"), 1):
             line = line.rstrip("\n")
             where = "%s:%d" % (os.path.basename(script), number)
@@ -157,6 +158,51 @@ class Page:
                 self.wait_ready(where)
             elif line.startswith("shot "):
                 self.shot(line[5:].strip())
+                if after_shot and line[5:].strip() in after_shot:
+                    after_shot[line[5:].strip()]()
+
+
+def browser_ticks(root):
+    """CPU ticks used so far by the browser's renderer and GPU processes below root."""
+    children = {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                command = f.read()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(
+            (int(pid), int(fields[11]) + int(fields[12]), command))
+    ticks = {"renderer": 0, "gpu": 0}
+    todo = [root]
+    while todo:
+        for pid, used, command in children.get(todo.pop(), []):
+            todo.append(pid)
+            if b"--type=renderer" in command:
+                ticks["renderer"] += used
+            elif b"--type=gpu-process" in command:
+                ticks["gpu"] += used
+    return ticks
+
+
+def idle_figures(driver, what, seconds=20):
+    """What the browser's renderer and GPU processes use while the page waits on this
+    screen, from /proc; reported, not judged (a figure of the machine as much as of the
+    page)."""
+    root = driver.service.process.pid
+    hz = os.sysconf("SC_CLK_TCK")
+    start, wakes = browser_ticks(root), driver.execute_script("return Module.kvWakes")
+    time.sleep(seconds)  # the measuring period
+    end, woke = browser_ticks(root), driver.execute_script("return Module.kvWakes")
+    share = {k: 100.0 * (end[k] - start[k]) / hz / seconds for k in start}
+    print("idle: %-26s renderer %.2f %%, GPU process %.2f %%, together %.2f %% of one core;"
+          " the program woke %.2f times a second (%d s)"
+          % (what, share["renderer"], share["gpu"], share["renderer"] + share["gpu"],
+             (woke - wakes) / seconds, seconds))
 
 
 def database(driver):
@@ -205,6 +251,20 @@ def compare(tool, runner_shots, browser_shots):
                      % (stem, kind, result.stdout.decode(errors="replace")))
             compared += 1
     return compared
+
+
+def idle_detour(page):
+    """From the task selection: the solving screen and the main menu measured idle, then
+    back to the selection by giving up (which stores nothing)."""
+    page.send([KEYS["enter"]], 1)
+    page.wait_ready("the solving screen")
+    idle_figures(page.driver, "solving, the clock running")
+    for key in ("esc", "enter", "esc"):  # give up: yes, no answer
+        page.send([KEYS[key]], 1)
+        page.wait_ready("giving up")
+    idle_figures(page.driver, "the main menu")
+    page.send([KEYS["enter"]], 1)
+    page.wait_ready("the task selection again")
 
 
 def main():
@@ -276,7 +336,7 @@ def main():
             fail("the database after the reload differs: %s before, %s after"
                  % (sorted(before), sorted(after)))
         print("ok: the database survives the reload (%s)" % ", ".join(sorted(after)))
-        p.play(again, "after the reload")
+        p.play(again, "after the reload", after_shot={"select-again.png": lambda: idle_detour(p)})
         until(driver, "the game ends", "Module.kvEnded")
 
         # The download button's archive holds the database as it is.
