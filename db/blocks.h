@@ -5,26 +5,29 @@
 #include <cstdint>
 #include <string>
 
+#include "db/common.h"
 #include "platform/files.h"
 
-// Error kinds of a block write: 0 done, 5 the write failed, 6 fewer bytes went out (a
-// full disk refusing the write outright included).
-inline int WriteBlock(FileHandle& file, const void* data, uint32_t count) {
+// DbWriteFault when the write failed, DbDiskFullFault when fewer bytes went out (a full
+// disk refusing the write outright included).
+inline DbFault WriteBlock(FileHandle& file, const void* data, uint32_t count) {
   uint32_t transferred = 0;
-  if (!FileWrite(file, data, count, transferred)) return FileOutOfSpace() ? 6 : 5;
-  return transferred == count ? 0 : 6;
+  if (!FileWrite(file, data, count, transferred))
+    return FileOutOfSpace() ? DbDiskFullFault : DbWriteFault;
+  return transferred == count ? DbNoFault : DbDiskFullFault;
 }
 
-// A block written over bytes the file already holds, on the disk when it returns. Error
-// kinds: 0 done, 6 the disk is full, 5 any other failure (a short one included).
-inline int WriteBlockDurably(FileHandle& file, const void* data, uint32_t count) {
-  int kind = WriteBlock(file, data, count);
-  if (kind == 0 && !FileSync(file)) kind = 5;
-  return kind == 0 ? 0 : FileOutOfSpace() ? 6 : 5;
+// A block written over bytes the file already holds, on the disk when it returns:
+// DbDiskFullFault when the disk is full, DbWriteFault for any other failure (a short one
+// included).
+inline DbFault WriteBlockDurably(FileHandle& file, const void* data, uint32_t count) {
+  DbFault kind = WriteBlock(file, data, count);
+  if (kind == DbNoFault && !FileSync(file)) kind = DbWriteFault;
+  return kind == DbNoFault ? DbNoFault : FileOutOfSpace() ? DbDiskFullFault : DbWriteFault;
 }
 
-// The error kind of a create or another call that failed: 6 when the disk is full.
-inline int FaultKind(int kind) { return FileOutOfSpace() ? 6 : kind; }
+// The fault of a create or another call that failed: DbDiskFullFault when the disk is full.
+inline DbFault FaultKind(DbFault kind) { return FileOutOfSpace() ? DbDiskFullFault : kind; }
 
 inline bool ReadBlock(FileHandle& file, void* data, uint32_t count) {
   uint32_t transferred = 0;
@@ -67,17 +70,18 @@ inline void AbandonWholeFile(WholeFile& out) {
   FileDelete(out.temporary);
 }
 
-// Error kinds: 0 done, 5 the data could not be made durable, 6 the disk is full, 2 the
-// file could not take its name (a directory in the way, say). On failure nothing is left
-// under either name that was not there before.
+// DbWriteFault when the data could not be made durable, DbDiskFullFault when the disk is
+// full, DbCreateFault when the file could not take its name (a directory in the way, say).
+// On failure nothing is left under either name that was not there before.
 // durable false: for a file that is never the only copy of anything (the index, made
 // again from the figure files whenever it disagrees with them), which need not wait for
 // the disk; a crash may then cost the new file, which start-up rebuilds.
-inline int FinishWholeFile(WholeFile& out, bool durable = true) {
-  int kind = 0;
-  if (durable && !FileSync(out.file)) kind = FaultKind(5);
+inline DbFault FinishWholeFile(WholeFile& out, bool durable = true) {
+  DbFault kind = DbNoFault;
+  if (durable && !FileSync(out.file)) kind = FaultKind(DbWriteFault);
   FileClose(out.file);
-  if (kind == 0 && !FileReplace(out.temporary, out.path, durable)) kind = FaultKind(2);
-  if (kind != 0) FileDelete(out.temporary);
+  if (kind == DbNoFault && !FileReplace(out.temporary, out.path, durable))
+    kind = FaultKind(DbCreateFault);
+  if (kind != DbNoFault) FileDelete(out.temporary);
   return kind;
 }

@@ -38,6 +38,7 @@ bool FileExists(const std::string& path);
 enum DbFileKind : int { DbDataFiles = 0, DbDefaultFigureFile = 1, DbIndexFile = 2 };
 // What went wrong: the error kind of a code, which picks its message.
 enum DbFault : int {
+  DbNoFault = 0,        // done
   DbOpenFault = 1,      // opening an existing file
   DbCreateFault = 2,    // creating a file
   DbSeekFault = 3,      // positioning within a file
@@ -49,7 +50,7 @@ enum DbFault : int {
   DbBusyFault = 9,      // another copy's change did not end within the lock's wait
   DbNoLockFault = 10,   // the folder's lock cannot be taken at all: no change is allowed
 };
-constexpr int16_t DbCode(DbFileKind file, int fault) {
+constexpr int16_t DbCode(DbFileKind file, DbFault fault) {
   return static_cast<int16_t>(-(int(file) * 100 + fault));
 }
 

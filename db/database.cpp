@@ -56,14 +56,15 @@ void CreatePlayers(const std::string& path) {
     return;
   }
   static const uint8_t emptyTail[PlayerTailSize] = {};
-  int kind = WriteBlock(out.file, DbHeader, 30);
-  if (kind == 0) kind = WriteBlock(out.file, PlayerTable, PlayerTableSize);
-  for (int i = 0; i < 10 && kind == 0; ++i) kind = WriteBlock(out.file, emptyTail, PlayerTailSize);
-  if (kind == 0)
+  DbFault kind = WriteBlock(out.file, DbHeader, 30);
+  if (kind == DbNoFault) kind = WriteBlock(out.file, PlayerTable, PlayerTableSize);
+  for (int i = 0; i < 10 && kind == DbNoFault; ++i)
+    kind = WriteBlock(out.file, emptyTail, PlayerTailSize);
+  if (kind == DbNoFault)
     kind = FinishWholeFile(out);
   else
     AbandonWholeFile(out);
-  if (kind != 0) DbError = DbCode(DbDataFiles, kind);
+  if (kind != DbNoFault) DbError = DbCode(DbDataFiles, kind);
 }
 
 // The state a figure file gets at start-up: its record count, or why it is unusable (the
@@ -94,13 +95,13 @@ void CreateDefaultFigureFile(const std::string& path) {
   std::memcpy(head, DbHeader, 30);
   head[30] = 1;
   head[31] = 0;
-  int kind = WriteBlock(out.file, head, 32);
-  if (kind == 0) kind = WriteBlock(out.file, &DefaultFigure, sizeof DefaultFigure);
-  if (kind == 0)
+  DbFault kind = WriteBlock(out.file, head, 32);
+  if (kind == DbNoFault) kind = WriteBlock(out.file, &DefaultFigure, sizeof DefaultFigure);
+  if (kind == DbNoFault)
     kind = FinishWholeFile(out);
   else
     AbandonWholeFile(out);
-  if (kind != 0) {
+  if (kind != DbNoFault) {
     DbError = DbCode(DbDefaultFigureFile, kind);
     return;
   }
@@ -268,11 +269,11 @@ bool MarkFirstStart(const std::string& dir) {
   WholeFile out;
   if (!BeginWholeFile(out, mark)) return false;
   // The header alone: a database file like the others, holding nothing.
-  if (WriteBlock(out.file, DbHeader, 30) != 0) {
+  if (WriteBlock(out.file, DbHeader, 30) != DbNoFault) {
     AbandonWholeFile(out);
     return false;
   }
-  return FinishWholeFile(out) == 0;
+  return FinishWholeFile(out) == DbNoFault;
 }
 
 bool FirstStartUnfinished(const std::string& dir) {

@@ -33,11 +33,12 @@ void FinishFirstStart(const std::string& dir);  // removes the mark, durably
 
 // The start-up's reading steps alone, changing no file: for tools that look at a
 // database (db/inspect.h). Each behaves as the same step of OpenDatabase.
-void ReadPlayersFile(const std::string& path);  // PlayerTable, or DbError -1/-4/-7/-8
-int16_t ReadFigureFileState(const std::string& path);
+// Each fails with one of DbOpenFailed, DbReadFailed, DbBadHeader, DbBadLength.
+void ReadPlayersFile(const std::string& path);         // PlayerTable, or DbError set
+int16_t ReadFigureFileState(const std::string& path);  // the record count, or the code
 // The state of a figure file from its first 32 bytes and its length.
 int16_t FigureStateFromHead(const uint8_t (&head)[32], uint32_t length);
 // The same state, read as a re-reading under the lock does: with calls that fault
 // injection does not count, so that a test's n-th call stays the one it meant.
-int16_t PeekFigureFileState(const std::string& path);  // the record count, or -1/-4/-7/-8
+int16_t PeekFigureFileState(const std::string& path);  // the record count, or the code
 bool ReadIndexFile(const std::string& path);           // true: the lists were taken from it

@@ -68,13 +68,13 @@ bool CreateFigureFile(uint8_t n, const FigureRecord& record) {
   std::memcpy(head, DbHeader, 30);
   head[30] = 1;
   head[31] = 0;
-  int kind = WriteBlock(out.file, head, 32);
-  if (kind == 0) kind = WriteBlock(out.file, &record, RecordSize);
-  if (kind == 0)
+  DbFault kind = WriteBlock(out.file, head, 32);
+  if (kind == DbNoFault) kind = WriteBlock(out.file, &record, RecordSize);
+  if (kind == DbNoFault)
     kind = FinishWholeFile(out);
   else
     AbandonWholeFile(out);
-  if (kind != 0) {
+  if (kind != DbNoFault) {
     DbError = DbCode(DbDataFiles, kind);
     return false;
   }
@@ -114,12 +114,12 @@ bool ExtendFigureFile(uint8_t n, const FigureRecord& record) {
   uint16_t oldCount = uint16_t(list.state);
   uint16_t newCount = uint16_t(oldCount + 1);
   bool countTouched = false;
-  int kind;
+  DbFault kind;
   // The record reaches the disk before the count that takes it in, so that no crash can
   // leave a count naming a record that is not there.
   if (!FileSeek(file, end)) {
     DbError = DbSeekFailed;
-  } else if ((kind = WriteBlock(file, &record, RecordSize)) != 0) {
+  } else if ((kind = WriteBlock(file, &record, RecordSize)) != DbNoFault) {
     DbError = DbCode(DbDataFiles, kind);
   } else if (!FileSync(file)) {
     DbError = DbCode(DbDataFiles, FaultKind(DbWriteFault));
@@ -129,7 +129,7 @@ bool ExtendFigureFile(uint8_t n, const FigureRecord& record) {
     countTouched = true;
     // The figure is stored once its count is on the disk too: a count lost in a power cut
     // after the figure was reported stored would leave it a stray record.
-    if (int kind = WriteBlockDurably(file, &newCount, 2); kind != 0)
+    if (DbFault kind = WriteBlockDurably(file, &newCount, 2); kind != DbNoFault)
       DbError = DbCode(DbDataFiles, kind);
   }
   if (DbError != 0) {
@@ -166,7 +166,8 @@ bool WriteIndexBlock(uint8_t n) {
   static uint8_t block[2 + EntriesSize];
   std::memcpy(block, &list.state, 2);
   std::memcpy(block + 2, list.entries, EntriesSize);
-  bool written = FileSeek(file, IndexBlockOffset(n)) && WriteBlock(file, block, sizeof block) == 0;
+  bool written =
+      FileSeek(file, IndexBlockOffset(n)) && WriteBlock(file, block, sizeof block) == DbNoFault;
   FileClose(file);
   return written;
 }
@@ -313,20 +314,20 @@ void RebuildIndex() {
     if (!BeginWholeFile(out, path)) {
       DbError = DbCode(DbIndexFile, FaultKind(DbCreateFault));
     } else {
-      int kind = WriteBlock(out.file, DbHeader, 30);
-      for (uint8_t n = 2; n <= 12 && kind == 0; ++n) {
+      DbFault kind = WriteBlock(out.file, DbHeader, 30);
+      for (uint8_t n = 2; n <= 12 && kind == DbNoFault; ++n) {
         const FigureList& list = FigureLists[n];
         kind = WriteBlock(out.file, &list.state, 2);
-        if (kind == 0) kind = WriteBlock(out.file, list.entries, EntriesSize);
+        if (kind == DbNoFault) kind = WriteBlock(out.file, list.entries, EntriesSize);
       }
-      if (kind != 0) {
+      if (kind != DbNoFault) {
         AbandonWholeFile(out);
       } else {
         // The index is made again from the figure files whenever it disagrees with them,
         // so an index that a crash loses costs one rebuild: it need not wait for the disk.
         kind = FinishWholeFile(out, false);
       }
-      if (kind != 0) DbError = DbCode(DbIndexFile, kind);
+      if (kind != DbNoFault) DbError = DbCode(DbIndexFile, kind);
     }
   }
   // An old index left in place might disagree with the lists: the next start-up rebuilds.

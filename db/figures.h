@@ -27,8 +27,9 @@ uint16_t ListCount(uint8_t n);
 uint16_t ListRecNo(uint8_t n, uint16_t k);
 void ReadFigure(uint8_t n, uint16_t k, FigureRecord& record);
 void WriteFigure(uint8_t n, uint16_t k, const FigureRecord& record);
-// Refused without touching a file when the list is full (-6) or the figure file was found
-// unusable at start-up or no longer matches its list (that state's code: -1, -4, -7, -8).
+// Refused without touching a file when the list is full (DbListFull) or the figure file was
+// found unusable at start-up or no longer matches its list (that state's code:
+// DbOpenFailed, DbReadFailed, DbBadHeader or DbBadLength).
 // Once the figure is stored, trouble with the index is not a failure: the index is
 // rebuilt then, or at the next start-up, from the figure files.
 // Under the folder's lock: the list of the record's piece count is re-read from its file
@@ -69,5 +70,6 @@ bool VerifyListIqs(uint8_t n);
 // The lists were loaded anew: each is checked again at its next VerifyListIqs.
 void ForgetVerifiedLists();
 // The list of n as the figure file gives it, in IQ order, into entries (the index
-// rebuild's reading step, changing no file). 0, or -201/-203/-204.
+// rebuild's reading step, changing no file). 0, or DbIndexOpenFailed, DbIndexSeekFailed or
+// DbIndexReadFailed.
 int16_t ReadListFromFigureFile(uint8_t n, IndexEntry* entries);

@@ -97,7 +97,7 @@ bool AdoptStrayRecord(uint8_t n) {
   FileHandle file;
   if (!FileOpen(file, DatabaseDir + FigureFileName(n))) return false;
   const uint16_t count = uint16_t(FigureLists[n].state + 1);
-  const bool written = FileSeek(file, 30) && WriteBlockDurably(file, &count, 2) == 0;
+  const bool written = FileSeek(file, 30) && WriteBlockDurably(file, &count, 2) == DbNoFault;
   FileClose(file);
   if (written) FigureLists[n].state = int16_t(count);
   return written;

@@ -9,7 +9,9 @@
 
 struct ReadOnlyDatabase {
   bool playersPresent = false;
-  int16_t playersCode = 0;  // what start-up would fail with (-1, -4, -7, -8), or 0
+  // What start-up would fail with (DbOpenFailed, DbReadFailed, DbBadHeader, DbBadLength),
+  // or 0.
+  int16_t playersCode = 0;
   bool indexPresent = false;
   bool indexTaken = false;  // start-up would take the lists from the index file
   // When the lists come from the figure files: the first failure reading them, or 0.

@@ -89,7 +89,7 @@ bool ReadJournal(uint8_t* image) {
 // Nothing pending any more: the count at 30 is 0, on the disk.
 bool MarkDone(FileHandle& journal) {
   static const uint8_t zero[2] = {};
-  return FileSeek(journal, PendingAt) && WriteBlockDurably(journal, zero, 2) == 0;
+  return FileSeek(journal, PendingAt) && WriteBlockDurably(journal, zero, 2) == DbNoFault;
 }
 
 // Opens each target for writing once; the handles are indexed by target.
@@ -117,8 +117,8 @@ int16_t ApplyWrite(Targets& targets, uint8_t file, uint32_t offset, const void* 
   failedTarget = file;
   FileHandle& h = targets.handles[file];
   if (!FileSeek(h, offset)) return DbSeekFailed;
-  int kind = WriteBlock(h, data, length);
-  if (kind != 0) return FileOutOfSpace() ? DbDiskFull : DbWriteFailed;
+  DbFault kind = WriteBlock(h, data, length);
+  if (kind != DbNoFault) return FileOutOfSpace() ? DbDiskFull : DbWriteFailed;
   return 0;
 }
 
@@ -146,12 +146,12 @@ bool MakeJournal() {
   static uint8_t image[JournalFileSize];
   std::memcpy(image, DbHeader, 30);
   PutLong(image + 34, Crc32(image, 0));
-  int kind = WriteBlock(out.file, image, JournalFileSize);
-  if (kind != 0) {
+  DbFault kind = WriteBlock(out.file, image, JournalFileSize);
+  if (kind != DbNoFault) {
     AbandonWholeFile(out);
     return false;
   }
-  return FinishWholeFile(out) == 0;
+  return FinishWholeFile(out) == DbNoFault;
 }
 
 int16_t WriteSlotsTogether(const SlotWrite* writes, int count) {
@@ -188,8 +188,8 @@ int16_t WriteSlotsTogether(const SlotWrite* writes, int count) {
     // The save holds from the moment its journal is on the disk.
     if (!FileSeek(journal, PendingAt)) {
       code = DbSeekFailed;
-    } else if (int kind = WriteBlockDurably(journal, image + PendingAt, at - PendingAt);
-               kind != 0) {
+    } else if (DbFault kind = WriteBlockDurably(journal, image + PendingAt, at - PendingAt);
+               kind != DbNoFault) {
       code = DbCode(DbDataFiles, kind);
     }
     if (code != 0) {

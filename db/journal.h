@@ -34,9 +34,10 @@ struct SlotWrite {
 };
 
 // Writes the slots into their files as one save, each synced. Every target must exist and
-// already hold the bytes written over. 0, or the code of the first failure (-1 a target
-// cannot be opened for writing, -3, -5, -6). When the journal itself cannot be had (a
-// folder without room for it, say) the slots are written and synced one by one.
+// already hold the bytes written over. 0, or the code of the first failure (DbOpenFailed
+// when a target cannot be opened for writing, DbSeekFailed, DbWriteFailed, DbDiskFull). When the
+// journal itself cannot be had (a folder without room for it, say) the slots are written and synced
+// one by one.
 int16_t WriteSlotsTogether(const SlotWrite* writes, int count);
 // The name of the file whose slot the last failed WriteSlotsTogether could not write
 // (the players file when it was the journal), for the retry question.
