@@ -30,8 +30,10 @@ bool IsAnswerRow(std::string_view s) {
   return AllOf(s, [](char c) { return c == '.' || IsPieceLetter(c); });
 }
 
+// Any count of digits up to nine is a number, a value out of its range included: such a
+// figure is read, and refused on its own when it is to be stored.
 bool IsNumber(std::string_view s) {
-  return !s.empty() && s.size() <= 4 &&
+  return !s.empty() && s.size() <= 9 &&
          std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "db/database.h"
+#include "db/figures.h"
 #include "tests/tools/tool_support.h"
 
 namespace {
@@ -181,6 +182,46 @@ TEST(ToolSafety, RepairMendsTheIndexAndAStrayRecordOnly) {
     after.erase(LockFileName);
     EXPECT_TRUE(Same(after, good));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The rescue of a damaged database: an export whose one figure holds an impossible IQ is
+// written whole, with a warning, and imported into an empty folder figure by figure:
+// every sound figure arrives, and the damaged one is listed with its line and reason.
+TEST(ToolSafety, AnExportWithOneDamagedIqMovesEverySoundFigure) {
+  TempDir sound;
+  MakeSoundDatabase(sound.path);
+  FigureRecord damaged = ReadRecord(sound.path, 5, 0);
+  damaged.iq = 10000;
+  WriteRecord(sound.path, 5, 0, damaged);
+  OpenIn(sound.path);
+  int total = 0;
+  for (int n = 2; n <= 12; ++n) total += ListCount(uint8_t(n));
+
+  const ToolRun exported = Tool({sound.path, "export"});
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  EXPECT_NE(exported.err.find(": IQ 10000, its outline gives "), std::string::npos) << exported.err;
+  EXPECT_NE(exported.out.find("figure 5 10000 "), std::string::npos);
+  TempDir files;
+  WriteText(files.File("all.txt"), exported.out);
+
+  TempDir empty;
+  const ToolRun imported = Tool({empty.path, "import", files.File("all.txt")});
+  EXPECT_EQ(imported.status, 1);
+  size_t line = 0;
+  const std::vector<std::string> lines = Lines(exported.out);
+  while (line < lines.size() && lines[line].rfind("figure 5 10000 ", 0) != 0) ++line;
+  EXPECT_NE(imported.err.find("line " + std::to_string(line + 1) + ": refused: IQ 10000 given"),
+            std::string::npos)
+      << imported.err;
+  OpenIn(empty.path);
+  int arrived = 0;
+  for (int n = 2; n <= 12; ++n) arrived += ListCount(uint8_t(n));
+  EXPECT_EQ(arrived, total - 1);
+  EXPECT_EQ(Tool({empty.path, "check"}).status, 0);
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ const Command Commands[] = {
      "Writes the figures of every piece count, or of N pieces, in the text format to standard\n"
      "output: for each a header line \"figure PIECES IQ AUTHOR\", the figure in rows of # and\n"
      ". and its answer in rows of piece letters (I L Y N V P U X T W F Z). Best results and\n"
-     "solved flags are not written.\n"},
+     "solved flags are not written. A damaged value (an IQ its outline does not give, a\n"
+     "wrong number of cells) is written as it is with a warning, so that import refuses\n"
+     "that figure alone and stores the rest.\n"},
     {"import", ImportCommand,
      "kvadrello-figures DIR import FILE\n"
      "Stores the figures of a text file as the game's editor would: each centred, rated,\n"

@@ -4,7 +4,9 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "figures/placing.h"
 #include "figures/textformat.h"
+#include "puzzle/figure.h"
 #include "tools/figures/common.h"
 
 namespace {
@@ -85,6 +87,15 @@ int ExportCommand(const std::string& dir, const Args& args, std::ostream& out, s
             << ": the author's name cannot be written as it is; exported as ?\n";
         author.assign(1, '?');
       }
+      // A damaged value is written as it is, so that import refuses this figure alone.
+      const int cells = CellCount(record.cells);
+      const uint16_t iq = cells > 0 ? FigureIq(uint8_t(n), record.cells) : 0;
+      if (cells != 5 * n)
+        err << "kvadrello-figures: " << Place(n, k) << ": " << cells << " cells, where " << n
+            << " pieces cover " << 5 * n << "; exported as it is, import refuses it\n";
+      else if (record.iq != iq)
+        err << "kvadrello-figures: " << Place(n, k) << ": IQ " << record.iq
+            << ", its outline gives " << iq << "; exported as it is, import refuses it\n";
       std::string why;
       char letters[20][20];
       const bool answer = SoundAnswer(record, uint8_t(n), why);
