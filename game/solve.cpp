@@ -8,6 +8,7 @@
 #include "db/players.h"
 #include "game/clock.h"
 #include "game/gameflow.h"
+#include "game/results.h"
 #include "game/retry.h"
 #include "platform/cp866.h"
 #include "platform/frame.h"
@@ -79,37 +80,6 @@ void GlowGold() {
   // not to the screen that comes next.
   ReadKeyCode();
   ClearKeyBuffer();
-}
-
-// The rating a first solve earns: the figure's IQ, less for every second of the hour.
-uint16_t SolveRating(uint16_t figureIq, uint16_t seconds) {
-  return uint16_t(std::lround(std::fabs(figureIq * (1.0 - seconds / 3600.0))));
-}
-
-// The rise a first solve in t seconds gives a player of rating r; the solved flag and the
-// rise are applied only to a record that lacks the flag.
-void ApplyFirstSolve(PlayerRecord& player, uint8_t n, uint16_t recordNo, uint16_t figureIq,
-                     uint16_t seconds) {
-  if (SolvedFlag(player, n, recordNo)) return;
-  SetSolvedFlag(player, n, recordNo);
-  const uint16_t f = figureIq;
-  const uint16_t j = SolveRating(f, seconds);
-  const uint16_t r = player.iq;
-  if (j > r) player.iq = uint16_t(r + uint16_t(uint16_t(j - r) * f) / j);
-}
-
-// A new time enters the ten best when it beats the tenth; equal times stay behind.
-bool EnterBestResult(BestResult (&results)[10], const Name12& player, uint16_t seconds) {
-  if (results[9].seconds != 0 && seconds >= results[9].seconds) return false;
-  Name12 name;
-  name.Set(player.Str());
-  results[9] = BestResult{name, seconds};
-  for (int u = 8; u >= 0; --u) {
-    if (results[u].seconds != 0 && results[u].seconds <= seconds) break;
-    results[u + 1] = results[u];
-    results[u] = BestResult{name, seconds};
-  }
-  return true;
 }
 
 void ShowAnswer() {

@@ -335,7 +335,8 @@ void ShareLikeFolder(int fd, const std::string& folder) {
   if (fd < 0 || ::stat(folder.c_str(), &dir) != 0 || ::fstat(fd, &st) != 0) return;
   // Only the file's owner may change it; a file another user made keeps what it has.
   if (st.st_uid != ::geteuid()) return;
-  if (dir.st_mode & S_IWGRP) {
+  // A folder everybody may write (/tmp, say) is nobody's group's: files stay private there.
+  if ((dir.st_mode & S_IWGRP) && !(dir.st_mode & S_IWOTH)) {
     // A setgid folder gives its group already; elsewhere the owner may give the folder's
     // group only when a member of it, which the system checks.
     if (st.st_gid != dir.st_gid) (void)::fchown(fd, uid_t(-1), dir.st_gid);

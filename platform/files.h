@@ -77,9 +77,10 @@ LockAttempt TryLockFolder(FolderLock& lock, const std::string& folder, const std
                           bool shared, bool create = true);
 void ReleaseFolderLock(FolderLock& lock);
 
-// Files a folder's users share: in a folder that its group may write, every file the
-// program makes takes the folder's group and may be read and written by that group (0660);
-// elsewhere it is its owner's alone (0600). Applied to the open file fd.
+// Files a folder's users share: in a folder that its group may write (and others may not),
+// every file the program makes takes the folder's group and may be read and written by
+// that group (0660); elsewhere it is its owner's alone (0600). Applied to the open file fd;
+// a file another user made is left as it is.
 void ShareLikeFolder(int fd, const std::string& folder);
 
 // How many calls so far could have changed a file (create, write, truncate, delete, rename), never

@@ -307,3 +307,70 @@ TEST(ManyCopies, LockFileThatCannotBeLockedRefusesEveryChange) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ModeOf {
+  mode_t mode;
+  gid_t group;
+};
+ModeOf Mode(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return ModeOf{st.st_mode & 07777, st.st_gid};
+}
+
+// A group for a shared folder that this process may give a folder: any group as root,
+// otherwise one of its own (another than its primary one when it has one).
+gid_t SharedGroup() {
+  if (::geteuid() == 0) return 65534;
+  gid_t groups[64];
+  const int count = ::getgroups(64, groups);
+  for (int i = 0; i < count; ++i)
+    if (groups[i] != ::getegid()) return groups[i];
+  return ::getegid();
+}
+
+TEST(SharedFolder, FilesTakeTheFoldersGroupAndMode) {
+  const mode_t umaskBefore = ::umask(022);
+  struct Case {
+    const char* what;
+    bool shared;
+  };
+  for (const Case c : {Case{"private folder", false}, Case{"setgid group folder", true}}) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const gid_t group = SharedGroup();
+    if (c.shared) {
+      ASSERT_EQ(::chown(dir.path.c_str(), uid_t(-1), group), 0);
+      ASSERT_EQ(::chmod(dir.path.c_str(), 02770), 0);
+    }
+    SetExecutablePath(dir.path + "/kvadrello");
+    OpenDatabase();
+    ASSERT_EQ(DbError, 0);
+    PlayerRecord anya{};
+    SelectPlayer("Аня"_866, anya);
+    SetTypedPassword(anya, "12345");
+    SavePlayer(anya);
+    ASSERT_EQ(DbError, 0);
+    AppendFigure(Figure(5, 40, 1));  // a new figure file
+    ASSERT_EQ(DbError, 0);
+    RebuildIndex();  // the index replaced by a new file
+    ASSERT_EQ(DbError, 0);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
+      SCOPED_TRACE(e.path().filename().string());
+      const ModeOf m = Mode(e.path().string());
+      EXPECT_EQ(m.mode, c.shared ? 0660u : 0600u);
+      if (c.shared) {
+        EXPECT_EQ(m.group, group);
+      }
+      ++files;
+    }
+    // The players, index, journal and lock files and two figure files.
+    EXPECT_EQ(files, 6);
+  }
+  ::umask(umaskBefore);
+}
+
+}  // namespace
