@@ -173,9 +173,10 @@ std::string RunnerScript(int i, const std::string& marker) {
   s << "wait 0.5\nkey ShiftTab\nkey Enter\nwait 0.5\ntype Игрок" << i
     << "\nkey Tab\ntype 12345\nkey Tab\ntype 12345\nkey Enter\nwait 1\n"
     << "key Tab\nkey Enter\nwait 1\n"
-    << "key Ins\nkey Enter\nkey Home\nkey Right*3\nkey Down*2\n"
-    << "key Ins\nkey Enter\nkey End\nkey Home\nkey Home\nkey Right*" << (5 + i)
-    << "\nkey Down*2\nwait 1\n"
+    // Each piece pushed to the left edge first, wherever it starts: the gap is the copy's.
+    << "key Ins\nkey Enter\nkey Home\nkey Left*12\n"
+    << "key Ins\nkey Enter\nkey End\nkey Home\nkey Home\nkey Left*12\nkey Right*" << (2 + i)
+    << "\nwait 1\n"
     << "key Esc\nwait 0.5\nkey Enter\nwait 0.5\nkey Enter\nwait 1\n"
     << "shot " << marker << "\nkey Esc\n";
   return s.str();
