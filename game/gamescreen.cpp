@@ -321,6 +321,8 @@ bool HourIsUp() {
 
 }  // namespace
 
+bool GameSolved = false;
+
 void GameScreen(GameMode mode) {
   Board = CellBitmap{};
   PiecesOnBoard = 0;
@@ -329,6 +331,8 @@ void GameScreen(GameMode mode) {
   for (uint32_t& t : PutDownStamp) t = 0;
   PutDowns = 0;
   Mode = mode;
+  GameSolved = false;
+  HintUsed = false;
   if (mode == Compose) CurrentFigure = FigureRecord{};
   BoardOutline = BoardOutlineState{CurrentFigure.cells, CurrentFigure.pieceCount};
 
@@ -369,7 +373,10 @@ void GameScreen(GameMode mode) {
     } else if (PiecesOnBoard > 0 && FigureSolved()) {
       // The key may have been the last one of a long stay in the piece list: the solve
       // is timed now, and past the hour it is the reminder's, with nothing recorded.
-      if (!HourIsUp()) RunSuccessSequence();
+      if (!HourIsUp()) {
+        RunSuccessSequence();
+        GameSolved = true;
+      }
       quit = true;
     }
   }

@@ -8,6 +8,8 @@
 enum GameMode : uint8_t { Solve = 0, Compose = 1 };
 
 void GameScreen(GameMode mode);
+// Whether the last game ended with the figure solved (the result window shown).
+extern bool GameSolved;
 
 // Texts of the info panel: Font8x8 (selected with height 8), one character every 6 pixels.
 void DrawNarrowText(int16_t x, int16_t y, std::string_view text);

@@ -19,6 +19,7 @@
 #include "ui/boxes.h"
 #include "ui/image.h"
 #include "ui/palette.h"
+#include "ui/strings.h"
 
 // Entries 8..11 of the success animation, red, green, blue on the 0..63 scale.
 const uint8_t GoldColours[4][3] = {{55, 31, 0}, {63, 47, 0}, {63, 63, 15}, {63, 63, 47}};
@@ -111,7 +112,61 @@ void ShowAnswer() {
   }
 }
 
+// Where the player's new time stands in the table: entries of the same name and time
+// that were there before stay ahead of it.
+int PlaceInResults(const BestResult (&results)[10], const Name12& player, uint16_t seconds) {
+  for (int u = 9; u >= 0; --u)
+    if (results[u].seconds == seconds && results[u].name.Str() == player.Str()) return u + 1;
+  return 0;
+}
+
+std::string MinutesAndSeconds(uint16_t t) {
+  std::string text = NumberToText(t / 60, 1, 0);
+  text += " мин "_866;
+  text += NumberToText(t % 60, 1, 0);
+  text += " сек"_866;
+  return text;
+}
+
 }  // namespace
+
+std::string SolveResultText(const SolveResult& r) {
+  std::string text("\r\x03Задача решена !\r\r\x03Время: "_866);
+  text += MinutesAndSeconds(r.seconds);
+  text += "\r"_866;
+  if (r.hinted) {
+    text += "\x03С подсказкой: IQ и время\r\x03в таблицу не засчитываются.\r"_866;
+    text += "\x03Ваш IQ: "_866;
+    text += NumberToText(r.iqBefore, 1, 0);
+    text += "\r\r"_866;
+    return text;
+  }
+  text += "\x03Ваш IQ: "_866;
+  if (r.iqAfter != r.iqBefore) {
+    text += "был "_866;
+    text += NumberToText(r.iqBefore, 1, 0);
+    text += ", стал "_866;
+    text += NumberToText(r.iqAfter, 1, 0);
+  } else {
+    text += NumberToText(r.iqAfter, 1, 0);
+    text += r.firstSolve ? ", не изменился"_866 : " (задача уже решалась)"_866;
+  }
+  text += "\r"_866;
+  if (r.place == 1) {
+    text += "\r\x03Новый рекорд!\r"_866;
+  } else if (r.place > 1) {
+    text += "\x03Место в лучших результатах: "_866;
+    text += NumberToText(uint16_t(r.place), 1, 0);
+    text += "\r"_866;
+  } else {
+    text += "\x03В лучшие результаты не вошло\r"_866;
+  }
+  text += "\r"_866;
+  return text;
+}
+
+bool HintUsed = false;
+SolveResult LastSolveResult{};
 
 void RunSuccessSequence() {
   DrawPiece(CurrentPiece, PutDown);
@@ -121,26 +176,42 @@ void RunSuccessSequence() {
   // A table entry of 0 seconds is an empty one: a solve typed ahead in no time counts 1 s.
   const uint16_t t = std::max<uint16_t>(ElapsedSeconds, 1);
   const uint16_t recordNo = ListRecNo(n, CurrentListPos);
+  SolveResult result{};
+  result.seconds = t;
+  result.iqBefore = result.iqAfter = CurrentPlayer.iq;
+  result.hinted = HintUsed;
+  // A figure solved with a hint is not the player's own solve: nothing is recorded.
+  if (HintUsed) {
+    LastSolveResult = result;
+    MessageBox(SolveResultText(result), nullptr, "\r Продолжить \r\r"_866);
+    return;
+  }
   const bool first = !SolvedFlag(CurrentPlayer, n, recordNo);
+  result.firstSolve = first;
   const uint16_t figureIq = CurrentFigure.iq;
   // Shown at once in memory, even when the save is given up.
   if (first) ApplyFirstSolve(CurrentPlayer, n, recordNo, figureIq, t);
+  result.iqAfter = CurrentPlayer.iq;
   const bool better = EnterBestResult(CurrentFigure.results, CurrentPlayer.name, t);
-  if (!first && !better) return;
-  // One save: after a crash at any point the files hold the flag, the rating and the
-  // time together, or none of them. Both are made to the records as stored now: another
-  // copy's solves of the same figure, and the same player's first solves there, stay.
-  const Name12 name = CurrentPlayer.name;
-  WithRetry(
-      [&] {
-        ChangePlayerAndFigure(
-            first ? &CurrentPlayer : nullptr,
-            [&](PlayerRecord& player) { ApplyFirstSolve(player, n, recordNo, figureIq, t); }, n,
-            recordNo, better ? &CurrentFigure : nullptr,
-            [&](FigureRecord& figure) { return EnterBestResult(figure.results, name, t); });
-        return DbError == 0;
-      },
-      [] { return DbErrorText(FailedSlotFileName(), DbError); });
+  if (better) result.place = PlaceInResults(CurrentFigure.results, CurrentPlayer.name, t);
+  if (first || better) {
+    // One save: after a crash at any point the files hold the flag, the rating and the
+    // time together, or none of them. Both are made to the records as stored now: another
+    // copy's solves of the same figure, and the same player's first solves there, stay.
+    const Name12 name = CurrentPlayer.name;
+    WithRetry(
+        [&] {
+          ChangePlayerAndFigure(
+              first ? &CurrentPlayer : nullptr,
+              [&](PlayerRecord& player) { ApplyFirstSolve(player, n, recordNo, figureIq, t); }, n,
+              recordNo, better ? &CurrentFigure : nullptr,
+              [&](FigureRecord& figure) { return EnterBestResult(figure.results, name, t); });
+          return DbError == 0;
+        },
+        [] { return DbErrorText(FailedSlotFileName(), DbError); });
+  }
+  LastSolveResult = result;
+  MessageBox(SolveResultText(result), nullptr, "\r Продолжить \r\r"_866);
 }
 
 bool GiveUp() {

@@ -335,7 +335,21 @@ bool Close(bool result) {
 
 }  // namespace
 
+namespace {
+
+struct StartPlace {
+  uint8_t n;  // 0: none asked for
+  uint16_t position;
+};
+StartPlace NextStart{};
+
+}  // namespace
+
+void StartSelectionAt(uint8_t n, uint16_t position) { NextStart = {n, position}; }
+
 bool TaskSelection() {
+  const StartPlace start = NextStart;
+  NextStart = {};
   // The figures and the ticks as every copy stored them, not as this one last saw them.
   RefreshFigureLists();
   RefreshPlayer(CurrentPlayer);
@@ -353,11 +367,20 @@ bool TaskSelection() {
     MessageBox("\r\x03Вы уже решили все задания."_866, nullptr, "\r Продолжить \r\r"_866);
     return Close(false);
   }
+  uint16_t position = 0;
+  if (start.n >= 2 && start.n <= 12 && start.position < FigureCountOf(start.n)) {
+    n = start.n;
+    position = start.position;
+  }
   Selection.n = n;
   Selection.figureCount = FigureCountOf(n);
   if (!LoadThumbnailStrip()) return Close(false);
 
-  CurrentListPos = 0;
+  // The frame stands at the figure, as far left as the strip allows.
+  Selection.slot = std::min<int>(position, LastSlot);
+  Selection.scroll = FigureColumns * (position - Selection.slot);
+  Selection.frameColumn = FigureColumns * Selection.slot;
+  CurrentListPos = position;
   DrawStripCells(0, WindowColumns, 0, 0, WindowRows);
   DrawThumbnailFrame();
   DrawSolvedCount();

@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "db/figures.h"
 #include "db/players.h"
 #include "game/gamescreen.h"
 #include "platform/cp866.h"
@@ -75,7 +76,13 @@ void MainMenu() {
   for (;;) {
     switch (RunMenu()) {
       case SolveTask:
-        if (TaskSelection()) GameScreen(Solve);
+        // After a solve the task selection comes back at the solved figure; Esc there
+        // leads to the menu.
+        while (TaskSelection()) {
+          GameScreen(Solve);
+          if (!GameSolved) break;
+          StartSelectionAt(CurrentFigure.pieceCount, CurrentListPos);
+        }
         break;
       case ComposeTask:
         GameScreen(Compose);

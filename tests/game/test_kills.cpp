@@ -72,8 +72,8 @@ std::string PlayScript() {
   return "clock 2026-03-02 12:00:00\nkey Enter\ntype Вася\nkey Tab\ntype 12345\nkey Tab\n"
          "type 12345\nkey Enter\n"
          "key Enter\nkey Enter\n" +
-         KeyLines(SolveDefaultFigureKeys()) + "key Enter\n" + ComposeTwoPieces(0) +
-         ComposeTwoPieces(1) + "key Esc\n";
+         KeyLines(SolveDefaultFigureKeys()) + "key Enter\nkey Enter\nkey Esc\n" +
+         ComposeTwoPieces(0) + ComposeTwoPieces(1) + "key Esc\n";
 }
 
 // The figures export writes, one text each (header line and rows).

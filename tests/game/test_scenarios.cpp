@@ -156,13 +156,15 @@ TEST_F(ScenarioTest, MenuEntriesComeBackToTheMenu) {
 }
 
 // The road of one figure: logged in, chosen, solved by keys in about 100 seconds, glowing gold
-// until a key, recorded; then back in the menu.
+// until a key, recorded and told in the result window; then back in the task selection, and
+// with Esc in the menu.
 TEST_F(ScenarioTest, SolvingTheDefaultFigure) {
   const Keys keys = SolveDefaultFigureKeys();
   Run("key Enter\nclock 2026-03-02 12:00:00\nkey Enter\n" +
       KeyLines(Keys(keys.begin(), keys.end() - 1)) + "wait 100\nshot full-board.png\n" +
       KeyLines({keys.back()}) +
-      "wait 1.5\nshot gold.png\nkey Enter\nshot menu-after.png\nkey Esc\n");
+      "wait 1.5\nshot gold.png\nkey Enter\nshot result.png\nkey Enter\nkey Esc\n"
+      "shot menu-after.png\nkey Esc\n");
 
   const Screenshot full = Shot("full-board.png");
   const Screenshot gold = Shot("gold.png");
@@ -174,6 +176,7 @@ TEST_F(ScenarioTest, SolvingTheDefaultFigure) {
           50);
     }
   }
+  EXPECT_EQ(Shot("result.png").At(230, 300), Grey) << "the result window";
   EXPECT_EQ(Shot("menu-after.png").At(49, 97), Grey);
 
   const std::string name = std::string("Вася"_866);
@@ -238,8 +241,8 @@ TEST_F(ScenarioTest, TheMenuNamesWhoPlays) {
 TEST_F(ScenarioTest, ASolvedFigureIsMarkedInTheStrip) {
   const Keys keys = SolveDefaultFigureKeys();
   Run("key Enter\nwait 5\nshot select-before.png\nkey Enter\n" + KeyLines(keys) +
-      "wait 1.5\nkey Enter\nshot menu-solved.png\nkey Enter\nwait 5\nshot select.png\nkey "
-      "Esc\nkey Esc\n");
+      "wait 1.5\nkey Enter\nkey Enter\nwait 5\nshot select.png\nkey Esc\nshot menu-solved.png\n"
+      "key Esc\n");
   EXPECT_TRUE(PlayerLineShown(Shot("menu-solved.png"), "Игрок: Вася   IQ: 240"));
   const Screenshot before = Shot("select-before.png"), after = Shot("select.png");
   int changed = 0;
@@ -418,8 +421,8 @@ std::vector<std::pair<std::string, int>> DefaultFigureResults(const std::vector<
 // counts one second, so that the table does not take it for an empty entry, and a second
 // such solve goes after it.
 TEST_F(ScenarioTest, ASolveTypedAheadCountsOneSecond) {
-  const std::string solve =
-      "key Enter\nkey Enter\n" + KeyBursts(SolveDefaultFigureKeys()) + "wait 0.5\nkey Enter\n";
+  const std::string solve = "key Enter\nkey Enter\n" + KeyBursts(SolveDefaultFigureKeys()) +
+                            "wait 0.5\nkey Enter\nkey Enter\nkey Esc\n";
   Run(solve + solve + "key Esc\n");
   const std::string name = std::string("Вася"_866);
   const auto results = DefaultFigureResults(File("PIC12.KDB"));
@@ -467,8 +470,8 @@ TEST_F(ScenarioTest, NamesAreTrimmedAndBlanksAloneAreRefused) {
   EXPECT_EQ(File("PLAYERS.KDB"), players);
 }
 
-// Keys that end the author's answer or the gold glow belong to them: the main menu that
-// comes next does not read them (Esc there would end the program, Enter open the
+// Keys that end the author's answer or the gold glow belong to them: the main menu or the
+// result window that comes next does not read them (Esc there would end the program, Enter open the
 // task selection).
 TEST_F(ScenarioTest, KeysThatEndTheAnswerOrTheGlowStayThere) {
   const std::string answer = "key Enter\nkey Enter\n" + KeyLines(Take + Repeat(KeyDown, 15)) +
@@ -477,9 +480,11 @@ TEST_F(ScenarioTest, KeysThatEndTheAnswerOrTheGlowStayThere) {
       "key Enter\nkey Enter\n" + KeyLines(SolveDefaultFigureKeys()) + "wait 1.5\n";
   Run(answer + "key Esc Esc\nshot after-answer-esc.png\n" +        //
       answer + "key Enter Enter\nshot after-answer-enter.png\n" +  //
-      gold + "key Esc Esc\nshot after-gold.png\nkey Esc\n");
-  for (const char* name : {"after-answer-esc.png", "after-answer-enter.png", "after-gold.png"})
+      gold + "key Esc Esc\nshot after-gold.png\nkey Enter\nkey Esc\nkey Esc\n");
+  for (const char* name : {"after-answer-esc.png", "after-answer-enter.png"})
     EXPECT_EQ(Shot(name).At(49, 97), Grey) << name << ": the main menu";
+  // After the glow the result window is up, not closed by the keys that ended the glow.
+  EXPECT_EQ(Shot("after-gold.png").At(230, 300), Grey) << "the result window";
 }
 
 // The clock counts the time spent, whatever the time of day does meanwhile: an hour
@@ -489,7 +494,7 @@ TEST_F(ScenarioTest, SolvingTimeIgnoresChangesOfTheTimeOfDay) {
   Run("key Enter\nkey Enter\n" + KeyLines(Keys(keys.begin(), keys.end() - 1)) +
       "wait 10\nclock 2026-03-02 13:00:10\nwait 10\nshot forward.png\n"
       "clock 2026-03-02 12:00:20\nwait 10\nshot back.png\n" +
-      KeyLines({keys.back()}) + "wait 1.5\nkey Enter\nkey Esc\n");
+      KeyLines({keys.back()}) + "wait 1.5\nkey Enter\nkey Enter\nkey Esc\nkey Esc\n");
   EXPECT_TRUE(ClockShows(Shot("forward.png"), "00?2"));
   EXPECT_TRUE(ClockShows(Shot("back.png"), "00?3"));
   const auto results = DefaultFigureResults(File("PIC12.KDB"));

@@ -8,6 +8,7 @@
 #include "db/figures.h"
 #include "db/players.h"
 #include "game/clock.h"
+#include "game/gameflow.h"
 #include "game/gamescreen.h"
 #include "game/retry.h"
 #include "platform/clock.h"
@@ -73,7 +74,7 @@ const std::string Me(std::string_view("Тестер"_866));
 class SolveTest : public GameTest {
  protected:
   // Plays the keys on CurrentFigure; the clock reads `seconds` since the start when the
-  // last key comes, and one more key ends the gold animation.
+  // last key comes, one more key ends the gold animation and one closes the result window.
   void SolveAt(const Keys& keys, int seconds) {
     HeadlessQueueKeys(Keys(keys.begin(), keys.end() - 1));
     // To the start of the second at which the clock reads `seconds`.
@@ -84,6 +85,7 @@ class SolveTest : public GameTest {
     });
     HeadlessQueueWait(Second / 10);
     HeadlessQueueKeys({keys.back(), KeyEnter});
+    HeadlessQueueKeys({KeyEnter});
     GameScreen(Solve);
     EXPECT_EQ(HeadlessQueuedItems(), 0u);
     HeadlessClearKeys();
@@ -247,7 +249,8 @@ TEST_F(SolveTest, ASolveFromThePieceListIsTimedWhenItIsMade) {
     const std::string shot = dir.File("after.png");
     HeadlessQueueKeys({KeyEnter});
     HeadlessQueueShot(shot, "after the last piece");
-    HeadlessQueueKeys({KeyEnter});  // ends the gold glow, or closes the reminder
+    HeadlessQueueKeys({KeyEnter});                   // ends the gold glow, or closes the reminder
+    if (!c.reminder) HeadlessQueueKeys({KeyEnter});  // closes the result window
     GameScreen(Solve);
     EXPECT_EQ(HeadlessQueuedItems(), 0u);
     HeadlessClearKeys();
@@ -319,6 +322,7 @@ TEST_F(SolveTest, GoldAnimationEndsAtAKeyThatIsIgnored) {
   HeadlessQueueShot(shot, "test");
   // Esc would start giving up if the game read it; here it only ends the animation.
   HeadlessQueueKeys({KeyEsc});
+  HeadlessQueueKeys({KeyEnter});  // the result window
   const uint64_t frames = HeadlessFrameCount();
   GameScreen(Solve);
   EXPECT_EQ(HeadlessQueuedItems(), 0u);
@@ -442,6 +446,7 @@ TEST_F(SolveTest, FailedWritesAreRetriedOrGivenUp) {
     InjectFileFault(FileCall::Open, 1, FileFault::Fail);
     Keys keys = SolveDefaultFigureKeys();
     HeadlessQueueKeys(keys + Keys{KeyEnter, c.answer});
+    HeadlessQueueKeys({KeyEnter});  // the result window
     GameScreen(Solve);
     ResetFileFaults();
     EXPECT_EQ(HeadlessQueuedItems(), 0u);
@@ -455,6 +460,64 @@ TEST_F(SolveTest, FailedWritesAreRetriedOrGivenUp) {
     }
     EXPECT_TRUE(SolvedFlag(CurrentPlayer, 12, 0));
   }
+}
+
+// The result window after each solve of one figure by one player: the first solve raises
+// the rating and sets the record; a slower one takes the second place and leaves the
+// rating; a faster one is a new record again; a hinted one records nothing.
+TEST_F(SolveTest, TheResultWindowTellsHowTheSolveWent) {
+  StoreLineFigure();
+  CurrentPlayer.iq = 0;
+  struct Case {
+    const char* name;
+    int seconds;
+    SolveResult expected;  // with iqBefore and iqAfter checked for change only
+    bool raised;
+  } cases[] = {
+      {"first solve", 100, {100, 0, 0, 1, true, false}, true},
+      {"second, slower", 200, {200, 0, 0, 2, false, false}, false},
+      {"third, faster", 50, {50, 0, 0, 1, false, false}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadFigure(2, 0, CurrentFigure);
+    const uint16_t before = CurrentPlayer.iq;
+    HeadlessSetClock(2026, 3, 2, 12, 0, 0);
+    SolveAt(Take + Take + Repeat(KeyRight, 5), c.seconds);
+    const SolveResult& r = LastSolveResult;
+    EXPECT_TRUE(GameSolved);
+    EXPECT_EQ(r.seconds, c.expected.seconds);
+    EXPECT_EQ(r.place, c.expected.place);
+    EXPECT_EQ(r.firstSolve, c.expected.firstSolve);
+    EXPECT_FALSE(r.hinted);
+    EXPECT_EQ(r.iqBefore, before);
+    EXPECT_EQ(r.iqAfter, CurrentPlayer.iq);
+    EXPECT_EQ(r.iqAfter != r.iqBefore, c.raised);
+    const std::string text = SolveResultText(r);
+    EXPECT_EQ(text.find("Новый рекорд!"_866) != std::string::npos, c.expected.place == 1);
+  }
+  EXPECT_EQ(FileResults(File("PIC02.KDB")), (std::vector<Result>{{Me, 50}, {Me, 100}, {Me, 200}}));
+}
+
+TEST_F(SolveTest, ResultTexts) {
+  struct Case {
+    SolveResult result;
+    const char* text;
+  } cases[] = {
+      {{100, 0, 37, 1, true, false},
+       "\r\x03Задача решена !\r\r\x03Время: 1 мин 40 сек\r\x03Ваш IQ: был 0, стал 37\r"
+       "\r\x03Новый рекорд!\r\r"},
+      {{3599, 37, 37, 10, true, false},
+       "\r\x03Задача решена !\r\r\x03Время: 59 мин 59 сек\r\x03Ваш IQ: 37, не изменился\r"
+       "\x03Место в лучших результатах: 10\r\r"},
+      {{5, 37, 37, 0, false, false},
+       "\r\x03Задача решена !\r\r\x03Время: 0 мин 5 сек\r\x03Ваш IQ: 37 (задача уже решалась)\r"
+       "\x03В лучшие результаты не вошло\r\r"},
+      {{61, 37, 37, 0, true, true},
+       "\r\x03Задача решена !\r\r\x03Время: 1 мин 1 сек\r"
+       "\x03С подсказкой: IQ и время\r\x03в таблицу не засчитываются.\r\x03Ваш IQ: 37\r\r"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SolveResultText(c.result), Utf8ToCp866(c.text));
 }
 
 }  // namespace
