@@ -408,3 +408,66 @@ TEST(Passwords, TypedTextIsWipedFromItsBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save writes over bytes the files already hold: on a disk with no room left (every new
+// file and every write past an end refused) a registration and a first solve still go
+// through, and a journal that cannot be used leaves the slots written in place. A players
+// file with a second hard link is never written through.
+TEST_F(PlayersTest, SavesNeedNoRoomOnTheDisk) {
+  struct Case {
+    const char* what;
+    void (*prepare)(const std::string& dir);
+  } cases[] = {
+      {"journal in place", [](const std::string&) {}},
+      {"no journal", [](const std::string& d) { std::remove((d + "/JOURNAL.KDB").c_str()); }},
+      {"a folder as the journal",
+       [](const std::string& d) {
+         std::remove((d + "/JOURNAL.KDB").c_str());
+         mkdir((d + "/JOURNAL.KDB").c_str(), 0700);
+         WriteBytes(d + "/JOURNAL.KDB/inside", {1});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree(dir);
+    dir = MakeTempDir();
+    SetExecutablePath(dir + "/kvadrello");
+    Open();
+    c.prepare(dir);
+    for (int nth = 1; nth <= 8; ++nth) InjectFileFault(FileCall::Create, nth, FileFault::NoSpace);
+    PlayerRecord record = MakePlayer("Аня"_866, 0, 1);
+    SavePlayer(record);  // the registration
+    EXPECT_EQ(DbError, 0);
+    SetSolvedFlag(record, 12, 0);
+    record.iq = 200;
+    FigureRecord figure{};
+    ReadFigure(12, 0, figure);
+    figure.results[0] = BestResult{record.name, 42};
+    SavePlayerAndFigure(&record, 12, 0, &figure);
+    EXPECT_EQ(DbError, 0);
+    // With its journal the save does not even try to make a file.
+    if (c.what == cases[0].what) {
+      EXPECT_EQ(FileCallCount(FileCall::Create), 0);
+    }
+    ResetFileFaults();
+    Open();
+    PlayerRecord back{};
+    SelectPlayer("Аня"_866, back);
+    EXPECT_TRUE(SolvedFlag(back, 12, 0));
+    EXPECT_EQ(back.iq, 200);
+    FigureRecord stored{};
+    ReadFigure(12, 0, stored);
+    EXPECT_EQ(stored.results[0].seconds, 42);
+  }
+  const std::string other = Path("elsewhere");
+  ASSERT_EQ(link(Path("PLAYERS.KDB").c_str(), other.c_str()), 0);
+  const Bytes before = ReadBytes(other);
+  PlayerRecord record = MakePlayer("Оля"_866, 0, 2);
+  SavePlayer(record);
+  EXPECT_EQ(DbError, -1);
+  EXPECT_EQ(ReadBytes(other), before);
+}
+
+}  // namespace
