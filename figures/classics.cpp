@@ -121,3 +121,12 @@ bool AddClassicFigures(const std::string& dir) {
   const StoreCounts counts = StoreFigures(records);
   return counts.refused == 0 && !counts.failed;
 }
+
+void CompleteFirstStart(const std::string& dir) {
+  if (HoldsDatabase(dir) && !FirstStartUnfinished(dir)) return;
+  // The folder is marked first and the mark cleared once every figure is in, so a start
+  // killed on the way, or stopped by a full disk, is completed by the next one. Should it
+  // fail, start-up opens the database as usual and reports what is wrong with it.
+  if (!MarkFirstStart(dir)) return;
+  if (AddClassicFigures(dir)) FinishFirstStart(dir);
+}

@@ -38,3 +38,9 @@ bool CollectionRecords(std::vector<FigureToStore>& records, std::string& why);
 // database is in use by another copy, cannot be opened, or a figure could not be stored; start-up
 // then opens the database as usual and reports what is wrong with it.
 bool AddClassicFigures(const std::string& dir);
+
+// A first start on any back end: a folder without any database file, or whose first start
+// was cut short, is given the classics and the collection (AddClassicFigures), so that a
+// newcomer finds the same figures in the window and in the page; a folder that holds a
+// database is left as it is.
+void CompleteFirstStart(const std::string& dir);

@@ -143,13 +143,8 @@ bool PrepareDataFolder(const DataFolder& folder, std::string& error) {
     return true;
   }
   if (!MakeFolders(folder.path, error)) return false;
-  if (HoldsDatabase(folder.path) && !FirstStartUnfinished(folder.path)) return true;
-  // A new user gets the classic collection, not only the one built-in figure. The folder
-  // is marked first and the mark cleared once every figure is in, so a start killed on
-  // the way, or stopped by a full disk, is completed by the next one. Should it fail,
-  // start-up opens the database as usual and reports what is wrong with it.
-  if (!MarkFirstStart(folder.path)) return true;
-  if (AddClassicFigures(folder.path)) FinishFirstStart(folder.path);
+  // A new user gets the classic collection, not only the one built-in figure.
+  CompleteFirstStart(folder.path);
   return true;
 }
 

@@ -1,11 +1,13 @@
 // The game in a browser page. Its database folder is kept by the browser (the page loads
 // it before main runs); a database the player loaded into the page waits in a folder of
-// its own and replaces the old one here only when start-up's checks accept its files.
+// its own and replaces the old one here only when start-up's checks accept its files. A
+// folder without a database is given the classic figures first.
 #include <emscripten.h>
 
 #include <string>
 
 #include "db/database.h"
+#include "figures/classics.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 #include "shell/loaded.h"
@@ -45,6 +47,8 @@ void TellDatabaseFileNames() {
 int main() {
   TellDatabaseFileNames();
   TakeLoadedDatabase();
+  // The first start: the figures of the desktop game's first start.
+  CompleteFirstStart(Folder.substr(0, Folder.size() - 1));
   SetExecutablePath(Folder + "kvadrello");
   KvadrelloMain();
   return 0;
