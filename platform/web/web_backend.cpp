@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -16,6 +17,8 @@
 #include "platform/frame_internal.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
+#include "platform/scale.h"
+#include "platform/sharpscale.h"
 #include "platform/video.h"
 
 namespace {
@@ -24,7 +27,9 @@ struct Display {
   bool open = false;
   uint32_t shownColours[16] = {};  // the colours last shown
   bool everything = true;          // the next showing draws it all
-  uint8_t rgba[ScreenWidth * ScreenHeight * 4] = {};
+  uint32_t mapped[16] = {};        // the colours as the canvas's bytes hold them (R, G, B, A)
+  ScreenFit fit;                   // the canvas's own size, in the display's pixels
+  std::vector<uint32_t> rgba = std::vector<uint32_t>(size_t(ScreenWidth) * ScreenHeight);
   uint64_t syncedChanges = 0;  // FileChangingCalls() when the folder was last copied
   char keyText[64] = {};       // KeyboardEvent.code, a zero, KeyboardEvent.key, a zero
 };
@@ -37,9 +42,10 @@ Display& D() {
 // clang-format off
 EM_JS(int, WebOpenCanvas, (), { return Module.kvOpenCanvas() ? 1 : 0; });
 EM_JS(void, WebCloseCanvas, (), { Module.kvCloseCanvas(); });
-EM_JS(void, WebPutImage, (const uint8_t* rgba, int x, int y, int w, int h), {
-  Module.kvPutImage(rgba, x, y, w, h);
+EM_JS(void, WebPutImage, (const uint32_t* rgba, int width, int height, int x, int y, int w, int h), {
+  Module.kvPutImage(rgba, width, height, x, y, w, h);
 });
+EM_JS(void, WebSizeCanvas, (int width, int height), { Module.kvSizeCanvas(width, height); });
 EM_JS(void, WebSyncFolder, (), { Module.kvSyncFolder(); });
 EM_JS(void, WebSetWaiting, (int ready), { Module.kvSetWaiting(ready); });
 // Sleeps for ms milliseconds (one display frame when ms is small, none when 0), or until
@@ -49,26 +55,35 @@ EM_ASYNC_JS(void, WebSleep, (double ms, int wakeOnKey), {
 });
 // clang-format on
 
-// Copies the changed part of the screen through the palette into the canvas: the
-// rectangle that platform/frame found changed, or all of it when the colours changed.
+// Copies the changed part of the screen through the palette into the canvas, enlarged to
+// the canvas's size: the rectangle that platform/frame found changed, or all of it when
+// the colours or the size changed.
 void Show(ScreenRect rect, bool everything) {
   Display& d = D();
   uint32_t colours[16];
   CurrentColours(colours);
   everything |= d.everything || std::memcmp(colours, d.shownColours, sizeof colours) != 0;
-  if (everything) rect = WholeScreen;
+  if (everything) {
+    rect = WholeScreen;
+    for (int i = 0; i < 16; ++i)  // 0xFFRRGGBB to the bytes R, G, B, A
+      d.mapped[i] = 0xFF000000u | (colours[i] & 0xFFu) << 16 | (colours[i] & 0xFF00u) |
+                    (colours[i] >> 16 & 0xFFu);
+  }
   if (rect.Empty()) return;
-  const uint8_t* now = VideoMemory();
-  for (int y = rect.y1; y <= rect.y2; ++y)
-    for (int x = rect.x1; x <= rect.x2; ++x) {
-      uint32_t c = colours[now[y * ScreenWidth + x] & 15];
-      uint8_t* out = d.rgba + (y * ScreenWidth + x) * 4;
-      out[0] = uint8_t(c >> 16);
-      out[1] = uint8_t(c >> 8);
-      out[2] = uint8_t(c);
-      out[3] = 255;
-    }
-  WebPutImage(d.rgba, rect.x1, rect.y1, rect.x2 - rect.x1 + 1, rect.y2 - rect.y1 + 1);
+  const ScreenFit& f = d.fit;
+  auto* target = reinterpret_cast<uint8_t*>(d.rgba.data());
+  int x, y, w, h;
+  if (f.wholeFactor) {
+    const int k = f.wholeFactor;
+    ScaleRect(VideoMemory(), d.mapped, rect, k, target, f.width * 4, 0, 0);
+    x = rect.x1 * k, y = rect.y1 * k, w = (rect.x2 - rect.x1 + 1) * k,
+    h = (rect.y2 - rect.y1 + 1) * k;
+  } else {
+    SharpScaleRect(VideoMemory(), d.mapped, rect, f.width, f.height, target, f.width * 4, 0, 0);
+    const TargetArea a = SharpScaledArea(rect, f.width, f.height);
+    x = a.x, y = a.y, w = a.width, h = a.height;
+  }
+  WebPutImage(d.rgba.data(), f.width, f.height, x, y, w, h);
   std::memcpy(d.shownColours, colours, sizeof colours);
   d.everything = false;
 }
@@ -143,6 +158,23 @@ void BackendWaitUntil(int64_t deadline) {
 // ---- called by the page
 
 extern "C" {
+
+// The area the canvas may fill, in the display's pixels, and whether only whole factors
+// are wanted: the canvas takes the largest 4 : 3 size in it and is drawn again at once
+// when that changed. Returns the canvas's width (its height is three quarters of it).
+EMSCRIPTEN_KEEPALIVE int kv_fit(int areaWidth, int areaHeight, int wholeFactorsOnly) {
+  Display& d = D();
+  const ScreenFit f = FitScreen(areaWidth, areaHeight, wholeFactorsOnly != 0);
+  if (f.width != d.fit.width || f.height != d.fit.height) {
+    d.fit = f;
+    d.fit.left = d.fit.top = 0;  // the canvas is the screen's own
+    d.rgba.assign(size_t(f.width) * size_t(f.height), 0);
+    d.everything = true;
+  }
+  WebSizeCanvas(d.fit.width, d.fit.height);
+  if (d.open && d.everything) Show(ScreenRect{}, true);
+  return d.fit.width;
+}
 
 // Where the page writes a key event's code and key, each ended by a zero.
 EMSCRIPTEN_KEEPALIVE char* kv_key_text() { return D().keyText; }

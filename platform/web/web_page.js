@@ -24,19 +24,52 @@
   Module.print = function(text) { el('console').textContent += text + '\n'; };
   Module.printErr = function(text) { if (window.console) console.warn(text); };
 
-  // The largest whole factor at which the screen fits the page beside its controls.
-  function fit() {
-    var ratio = window.devicePixelRatio || 1;
-    var bar = el('controls').offsetHeight + 16;
-    var full = document.fullscreenElement === canvas;
-    var w = (full ? screen.width : window.innerWidth - 16) * ratio;
-    var h = (full ? screen.height : window.innerHeight - bar) * ratio;
-    var scale = Math.max(1, Math.floor(Math.min(w / 640, h / 480)));
-    canvas.style.width = (640 * scale / ratio) + 'px';
-    canvas.style.height = (480 * scale / ratio) + 'px';
+  // The canvas fills the window below the page's controls (all of the screen in full
+  // screen) at the largest 4 : 3 size, counted in the display's own pixels, so that
+  // sharp edges stay sharp at any devicePixelRatio; the program chooses the size
+  // (kv_fit) and draws the screen at it. The page's setting keeps whole factors only.
+  var WholeSetting = 'kvadrello-whole-factors';
+  function wholeFactorsOnly() {
+    try { return localStorage.getItem(WholeSetting) === '1'; } catch (e) { return false; }
   }
+  function fit() {
+    if (!Module.kvStarted || Module.kvEnded) return;
+    var ratio = window.devicePixelRatio || 1;
+    var full = document.fullscreenElement === canvas;
+    var w = window.innerWidth, h = window.innerHeight;
+    if (!full) h -= el('controls').getBoundingClientRect().bottom;
+    Module._kv_fit(Math.max(1, Math.floor(w * ratio)), Math.max(1, Math.floor(h * ratio)),
+                   wholeFactorsOnly() ? 1 : 0);
+  }
+  Module.kvSizeCanvas = function(width, height) {
+    var ratio = window.devicePixelRatio || 1;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    canvas.style.width = (width / ratio) + 'px';
+    canvas.style.height = (height / ratio) + 'px';
+  };
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
+  // A change of devicePixelRatio (zoom, another monitor) that comes without a resize.
+  function watchRatio() {
+    if (!window.matchMedia) return;
+    var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    var again = function() {
+      query.removeEventListener('change', again);
+      fit();
+      watchRatio();
+    };
+    if (query.addEventListener) query.addEventListener('change', again);
+  }
+  watchRatio();
+  el('whole').checked = wholeFactorsOnly();
+  el('whole').addEventListener('change', function() {
+    try { localStorage.setItem(WholeSetting, el('whole').checked ? '1' : '0'); } catch (e) {}
+    fit();
+    canvas.focus();
+  });
 
   Module.kvOpenCanvas = function() {
     if (!canvas) return false;
@@ -45,9 +78,9 @@
     context.fillStyle = '#000';
     context.fillRect(0, 0, 640, 480);
     canvas.hidden = false;
+    Module.kvStarted = true;
     fit();
     canvas.focus();
-    Module.kvStarted = true;
     if (el('message').textContent === 'Загрузка…') say('');
     return true;
   };
@@ -56,9 +89,9 @@
     Module.kvEnded = true;
     say('Игра завершена. Обновите страницу, чтобы начать снова.');
   };
-  Module.kvPutImage = function(rgba, x, y, w, h) {
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
-    context.putImageData(new ImageData(pixels, 640, 480), 0, 0, x, y, w, h);
+  Module.kvPutImage = function(rgba, width, height, x, y, w, h) {
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
   };
 
   Module.kvSetWaiting = function(ready) {
@@ -179,24 +212,45 @@
     blocks.push(new Uint8Array(1024));
     return new Blob(blocks, {type: 'application/x-tar'});
   }
+  // A header block of a tar archive: the ustar mark (POSIX "ustar\0", GNU "ustar ") and
+  // the checksum, the sum of its bytes with the checksum field counted as blanks.
+  function tarHeader(h) {
+    var mark = String.fromCharCode.apply(null, h.subarray(257, 263));
+    if (mark !== 'ustar\0' && mark !== 'ustar ') return false;
+    var sum = 0;
+    for (var i = 0; i < 512; i++) sum += i >= 148 && i < 156 ? 32 : h[i];
+    var stored = String.fromCharCode.apply(null, h.subarray(148, 156)).replace(/[\0 ]+$/, '').trim();
+    return /^[0-7]+$/.test(stored) && parseInt(stored, 8) === sum;
+  }
+  // The plain files of an uncompressed ustar archive, or what is wrong with it: 'not-tar'
+  // (its first block is no tar header), 'truncated' (it ends inside a file or before its
+  // end mark), 'damaged' (a later header is not one).
   function untar(bytes) {
     var files = [];
-    for (var at = 0; at + 512 <= bytes.length;) {
+    for (var at = 0;;) {
+      if (at + 512 > bytes.length) return {error: at === 0 ? 'not-tar' : 'truncated'};
       var h = bytes.subarray(at, at + 512);
-      if (h.every(function(b) { return b === 0; })) break;
+      if (h.every(function(b) { return b === 0; }))
+        return at === 0 ? {error: 'not-tar'} : {files: files};
+      if (!tarHeader(h)) return {error: at === 0 ? 'not-tar' : 'damaged'};
       var text = function(from, length) {
         var s = '';
         for (var i = from; i < from + length && h[i]; i++) s += String.fromCharCode(h[i]);
         return s;
       };
       var name = text(0, 100).replace(/^.*\//, '');
-      var size = parseInt(text(124, 12).trim() || '0', 8);
-      if (!(size >= 0) || at + 512 + size > bytes.length) return null;
+      var sizeText = text(124, 12).trim();
+      if (!/^[0-7]*$/.test(sizeText)) return {error: 'damaged'};
+      var size = parseInt(sizeText || '0', 8);
+      if (at + 512 + size > bytes.length) return {error: 'truncated'};
       var type = String.fromCharCode(h[156] || 48);
       if (type === '0') files.push({name: name, data: bytes.slice(at + 512, at + 512 + size)});
       at += 512 + Math.ceil(size / 512) * 512;
     }
-    return files;
+  }
+  function refused(why) {
+    say('База данных не загружена: ' + why + '. Прежняя база данных сохранена.');
+    canvas.focus();
   }
 
   Module.kvDatabase = function() {
@@ -216,8 +270,19 @@
     Module.kvDatabase().forEach(function(f) { out[f.name] = base64(f.data); });
     return out;
   };
+  // The canvas's pixels sampled back to 640 x 480, each at the middle of its block.
   Module.kvCanvasBase64 = function() {
-    return base64(new Uint8Array(context.getImageData(0, 0, 640, 480).data.buffer));
+    var w = canvas.width, h = canvas.height;
+    var all = context.getImageData(0, 0, w, h).data, out = new Uint8Array(640 * 480 * 4);
+    for (var y = 0; y < 480; y++) {
+      var from = Math.floor((y + 0.5) * h / 480) * w;
+      for (var x = 0; x < 640; x++) {
+        var at = (from + Math.floor((x + 0.5) * w / 640)) * 4, to = (y * 640 + x) * 4;
+        out[to] = all[at]; out[to + 1] = all[at + 1]; out[to + 2] = all[at + 2];
+        out[to + 3] = all[at + 3];
+      }
+    }
+    return base64(out);
   };
 
   // The archive the download button gives, as base64 (for the page's tests).
@@ -225,39 +290,80 @@
     tar(Module.kvDatabase()).arrayBuffer().then(function(b) { done(base64(new Uint8Array(b))); });
   };
 
-  el('download').addEventListener('click', function() {
-    var files = Module.kvDatabase();
+  Module.kvDownloads = 0;  // for the page's tests
+  function download() {
     var a = document.createElement('a');
-    a.href = URL.createObjectURL(tar(files));
+    a.href = URL.createObjectURL(tar(Module.kvDatabase()));
     a.download = 'kvadrello-database.tar';
     document.body.appendChild(a);
     a.click();
     a.remove();
+    Module.kvDownloads++;
+  }
+  el('download').addEventListener('click', function() {
+    download();
     canvas.focus();
   });
+
+  // The loaded files wait in their own folder for the next start, which checks them as
+  // its own database and takes them only when they pass; the running game is left as it
+  // is until then.
+  function adopt(files) {
+    try { FS.mkdir(Incoming); } catch (e) {}
+    databaseNames(Incoming).forEach(function(n) { FS.unlink(Incoming + '/' + n); });
+    files.forEach(function(f) { FS.writeFile(Incoming + '/' + f.name, f.data); });
+    var reload = function() {
+      if (Module.kvSyncing) { setTimeout(reload, 50); return; }
+      FS.syncfs(false, function() { location.reload(); });
+    };
+    reload();
+  }
+  // Before the player's own database is replaced, the player chooses: download it first
+  // and then replace it, replace it, or keep it.
+  function askBeforeReplacing(files) {
+    var ask = el('ask');
+    var answer = function(downloadFirst, replace) {
+      ask.onclose = null;
+      if (ask.open) ask.close();
+      if (!replace) { refused('загрузка отменена'); return; }
+      if (!downloadFirst) { adopt(files); return; }
+      download();
+      // A moment for the browser to take the download before the page starts again.
+      setTimeout(function() { adopt(files); }, 300);
+    };
+    el('ask-download').onclick = function() { answer(true, true); };
+    el('ask-replace').onclick = function() { answer(false, true); };
+    el('ask-cancel').onclick = function() { answer(false, false); };
+    ask.onclose = function() { answer(false, false); };  // Esc
+    if (ask.showModal) ask.showModal();
+    else answer(false, window.confirm('Заменить базу данных этой страницы загруженной?'));
+  }
+
   el('load').addEventListener('click', function() { el('file').click(); });
   el('file').addEventListener('change', function() {
     var file = el('file').files[0];
     el('file').value = '';
     if (!file) return;
     file.arrayBuffer().then(function(buffer) {
-      var files = untar(new Uint8Array(buffer));
-      files = files && files.filter(function(f) { return isDatabaseName(f.name); });
-      if (!files || !files.some(function(f) { return f.name === 'PLAYERS.KDB'; })) {
-        say('База данных не загружена: в архиве нет файла PLAYERS.KDB. Прежняя база данных сохранена.');
-        canvas.focus();
-        return;
-      }
-      // The next start checks the files as its own database and takes them only when
-      // they pass; the running game is left as it is until then.
-      try { FS.mkdir(Incoming); } catch (e) {}
-      databaseNames(Incoming).forEach(function(n) { FS.unlink(Incoming + '/' + n); });
-      files.forEach(function(f) { FS.writeFile(Incoming + '/' + f.name, f.data); });
-      var reload = function() {
-        if (Module.kvSyncing) { setTimeout(reload, 50); return; }
-        FS.syncfs(false, function() { location.reload(); });
-      };
-      reload();
+      var archive = untar(new Uint8Array(buffer));
+      if (archive.error === 'not-tar')
+        return refused('файл «' + file.name + '» — не архив tar (ustar)');
+      if (archive.error === 'truncated')
+        return refused('архив «' + file.name + '» обрезан: его конца нет');
+      if (archive.error === 'damaged') return refused('архив «' + file.name + '» повреждён');
+      var files = archive.files.filter(function(f) { return isDatabaseName(f.name); });
+      if (!files.some(function(f) { return f.name === 'PLAYERS.KDB'; }))
+        return refused('в архиве нет файла PLAYERS.KDB');
+      askBeforeReplacing(files);
     });
   });
+
+  // The page's files kept for offline use (sw.js), where the browser allows it: not from
+  // a file: address.
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register('sw.js').catch(function(error) {
+      if (window.console) console.warn('sw.js: ' + error);
+    });
+    navigator.serviceWorker.ready.then(function() { Module.kvOfflineReady = true; });
+  }
 })();

@@ -3,16 +3,24 @@
 
 Usage: browser_test.py PAGE_DIR RUNNER FLOWS_TOOL OUT_DIR [DOCS_DIR]
 
-The page is served on 127.0.0.1 (a free port). Two scripts are played: the first in a
-fresh browser profile (players screen, registration, main menu, a composed and stored
-figure), the second after reloading the page (the stored player logs in and finds the
-figure). Every key line waits for the page's readiness signal (the program waits for a key
-with its screen shown and has seen every key sent), never for a fixed time. Each shot, as
-the page shows it (scaled back to 640 x 480) and as the canvas holds it, must equal the
-headless runner's shot of the same script pixel for pixel. The database must survive the
-reload byte for byte, and the runner must read the browser's database as its own.
+The page is served on 127.0.0.1 (a free port), its gzip copies sent where the browser
+takes them, as a static host set up as the README says would. Two scripts are played: the
+first in a fresh browser profile (players screen, registration, main menu, the figures of
+a first start, a composed and stored figure), the second after reloading the page with
+the server stopped (the page's service worker serves it; the stored player logs in and
+finds the figure). Every key line waits for the page's readiness signal (the program waits
+for a key with its screen shown and has seen every key sent), never for a fixed time. Each
+shot, as the page shows it (scaled back to 640 x 480) and as the canvas holds it, must
+equal the headless runner's shot of the same script pixel for pixel; those shots are taken
+with the page's setting for whole factors. The first start's figure files must be those a
+desktop folder gets on its first start, the database must survive the reload byte for
+byte, and the runner must read the browser's database as its own. Then: the archive
+buttons, a new build replacing the cached page, and the canvas's size in a 1920 x 937
+window, in full screen on a 1366 x 768 screen and at a devicePixelRatio of 2.
+The figure tool is taken from beside the runner's build (shell/kvadrello-figures).
 """
 import base64
+import email.utils
 import functools
 import http.server
 import io
@@ -52,16 +60,63 @@ def fail(message):
     sys.exit(1)
 
 
+class Counted:
+    """The response stream, counting the bytes sent."""
+
+    def __init__(self, raw):
+        self.raw = raw
+
+    def write(self, data):
+        Quiet.sent += len(data)
+        return self.raw.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self.raw, name)
+
+
 class Quiet(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
+    sent = 0  # bytes sent, headers included
+
+    def setup(self):
+        super().setup()
+        self.wfile = Counted(self.wfile)
+
+    def send_head(self):
+        # A compressed copy beside the file, for a browser that takes it.
+        path = self.translate_path(self.path)
+        accepted = [e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")]
+        for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
+            if encoding in accepted and os.path.isfile(path) and os.path.isfile(path + suffix):
+                modified = int(os.stat(path).st_mtime)
+                since = self.headers.get("If-Modified-Since")
+                try:
+                    if since and email.utils.parsedate_to_datetime(since).timestamp() >= modified:
+                        self.send_response(304)
+                        self.send_header("Vary", "Accept-Encoding")
+                        self.end_headers()
+                        return None
+                except (TypeError, ValueError):
+                    pass
+                f = open(path + suffix, "rb")
+                self.send_response(200)
+                self.send_header("Content-Type", self.guess_type(path))
+                self.send_header("Content-Encoding", encoding)
+                self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+                self.send_header("Vary", "Accept-Encoding")
+                self.send_header("Last-Modified", self.date_time_string(os.stat(path).st_mtime))
+                self.end_headers()
+                return f
+        return super().send_head()
 
     def log_message(self, *args):
         pass
 
 
-def serve(directory):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+def serve(directory, port=0):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port),
                                              functools.partial(Quiet, directory=directory))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
@@ -210,18 +265,38 @@ def database(driver):
     return {name: base64.b64decode(data) for name, data in files.items()}
 
 
-def load(driver, work, files, what):
-    """Loads an archive of these files through the page's button; the page starts again."""
-    archive = os.path.join(work, "load.tar")
-    with tarfile.open(archive, "w", format=tarfile.USTAR_FORMAT) as t:
+def tar_of(files):
+    out = io.BytesIO()
+    with tarfile.open(fileobj=out, mode="w", format=tarfile.USTAR_FORMAT) as t:
         for name, data in sorted(files.items()):
             info = tarfile.TarInfo(name)
             info.size = len(data)
             t.addfile(info, io.BytesIO(data))
+    return out.getvalue()
+
+
+def load(driver, work, archive, what, answer="ask-replace", name="load.tar", shot=None):
+    """Loads this archive through the page's button. The page asks before it replaces its
+    database: answer is the button pressed (ask-replace, ask-download, ask-cancel), or None
+    for a file the page refuses before asking. Replacing starts the page again."""
+    path = os.path.join(work, name)
+    with open(path, "wb") as f:
+        f.write(archive)
     driver.execute_script("window.kvBeforeLoad = true;"
+                          " document.getElementById('message').textContent = '';"
                           " document.getElementById('file').hidden = false;")
-    driver.find_element(By.ID, "file").send_keys(archive)
-    until(driver, what, "!window.kvBeforeLoad && window.Module && Module.kvReady")
+    driver.find_element(By.ID, "file").send_keys(path)
+    if answer is None:
+        until(driver, what, "document.getElementById('message').textContent")
+    else:
+        until(driver, what + ": the question", "document.getElementById('ask').open")
+        if shot:
+            driver.save_screenshot(shot)
+        driver.find_element(By.ID, answer).click()
+        if answer == "ask-cancel":
+            until(driver, what, "document.getElementById('message').textContent")
+        else:
+            until(driver, what, "!window.kvBeforeLoad && window.Module && Module.kvReady")
     return driver.execute_script("return document.getElementById('message').textContent")
 
 
@@ -267,13 +342,79 @@ def idle_detour(page):
     page.wait_ready("the task selection again")
 
 
+def canvas_sizes(driver, page, shots):
+    """The canvas fills the window below the controls at the largest 4 : 3 size: in a
+    1920 x 937 window, in full screen on 1366 x 768, and at a devicePixelRatio of 2. The
+    page's setting for whole factors is turned off for these (its box clicked)."""
+    os.makedirs(shots)
+    driver.find_element(By.ID, "whole").click()
+    if driver.execute_script("return localStorage.getItem('kvadrello-whole-factors')") != "0":
+        fail("the page's setting for whole factors is not kept")
+
+    def expect(width, height, ratio, full):
+        bar = 0 if full else driver.execute_script(
+            "return document.getElementById('controls').getBoundingClientRect().bottom")
+        w, h = int(width * ratio), int((height - bar) * ratio)
+        unit = max(160, min(w // 4, h // 3))
+        return 4 * unit, 3 * unit
+
+    def sized(what, width, height, ratio, full=False):
+        want = expect(width, height, ratio, full)
+        got = until(driver, what, "(function() { var c = document.getElementById('screen');"
+                    " return c.width === %d && c.height === %d && [c.width, c.height,"
+                    " c.getBoundingClientRect().width, c.getBoundingClientRect().height]; })()"
+                    % want)
+        # In full screen the element is the screen, its pixels shown 1 : 1 in the middle
+        # (object-fit: contain).
+        if not full and (abs(got[2] * ratio - want[0]) > 1 or abs(got[3] * ratio - want[1]) > 1):
+            fail("%s: the canvas of %dx%d is shown at %gx%g CSS pixels" % ((what,) + tuple(got)))
+        page.wait_ready(what)
+        return got
+
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": 1920, "height": 937, "deviceScaleFactor": 1, "mobile": False})
+    got = sized("a 1920 x 937 window", 1920, 937, 1)
+    driver.save_screenshot(os.path.join(shots, "window-1920x937.png"))
+    print("ok: in a 1920 x 937 window the canvas is %dx%d (%.2f times the screen)"
+          % (got[0], got[1], got[0] / 640))
+
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": 1366, "height": 768, "deviceScaleFactor": 1, "mobile": False,
+        "screenWidth": 1366, "screenHeight": 768})
+    sized("a 1366 x 768 window", 1366, 768, 1)
+    # Alt+Enter asks for full screen, as in the window (RETURN: selenium's ENTER is the keypad's).
+    ActionChains(driver).key_down(Keys.ALT).send_keys(Keys.RETURN).key_up(Keys.ALT).perform()
+    page.keys_sent += 2  # Alt's own key event too
+    until(driver, "full screen", "document.fullscreenElement === document.getElementById('screen')")
+    got = sized("full screen on 1366 x 768", 1366, 768, 1, full=True)
+    driver.save_screenshot(os.path.join(shots, "fullscreen-1366x768.png"))
+    if (got[0], got[1]) != (1024, 768):
+        fail("in full screen on 1366 x 768 the canvas is %dx%d" % (got[0], got[1]))
+    print("ok: in full screen on 1366 x 768 the canvas is 1024x768, the screen's height")
+    driver.execute_script("document.exitFullscreen()")
+    until(driver, "full screen left", "!document.fullscreenElement")
+
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": 1000, "height": 700, "deviceScaleFactor": 2, "mobile": False})
+    got = sized("devicePixelRatio 2", 1000, 700, 2)
+    driver.save_screenshot(os.path.join(shots, "ratio2-1000x700.png"))
+    print("ok: at devicePixelRatio 2 in 1000 x 700 the canvas is %dx%d, shown at %gx%g"
+          % tuple(got))
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def main():
     if len(sys.argv) not in (5, 6):
         print(__doc__, file=sys.stderr)
         return 2
     page, runner_exe, tool, out = (os.path.abspath(a) for a in sys.argv[1:5])
+    figures_tool = os.path.join(os.path.dirname(os.path.dirname(runner_exe)), "shell",
+                                "kvadrello-figures")
+    if not os.access(figures_tool, os.X_OK):
+        fail("no figure tool at %s" % figures_tool)
     docs = os.path.abspath(sys.argv[5]) if len(sys.argv) == 6 else None
-    for f in ("index.html", "kvadrello.js", "kvadrello.wasm"):
+    for f in ("index.html", "kvadrello.js", "kvadrello.wasm", "sw.js", "manifest.webmanifest",
+              "kvadrello.js.gz", "kvadrello.wasm.gz"):
         if not os.path.exists(os.path.join(page, f)):
             fail("no %s in %s: build the page first (tools/setup.sh web)" % (f, page))
     shutil.rmtree(out, ignore_errors=True)
@@ -287,10 +428,16 @@ def main():
     first = os.path.join(HERE, "browser_first.txt")
     again = os.path.join(HERE, "browser_again.txt")
 
-    # The runner plays the first script on a fresh database. The page is reloaded in the
+    # The runner plays the first script on a database as a desktop folder has it after
+    # its first start: the built-in figure and the classics. The page is reloaded in the
     # main menu; the runner leaves the menu there.
     fresh = os.path.join(work, "fresh")
     os.makedirs(fresh)
+    subprocess.run([figures_tool, fresh, "add-classics"], check=True, stdout=subprocess.DEVNULL)
+    desktop_first = {}
+    for name in os.listdir(fresh):
+        with open(os.path.join(fresh, name), "rb") as f:
+            desktop_first[name] = f.read()
     first_and_leave = os.path.join(work, "first_and_leave.txt")
     with open(first_and_leave, "w", encoding="utf-8") as f:
         f.write(open(first, encoding="utf-8").read() + "key Esc\n")
@@ -302,7 +449,9 @@ def main():
                 runner_files[name] = f.read()
 
     server = serve(page)
-    url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+    port = server.server_address[1]
+    origin = "http://127.0.0.1:%d" % port
+    url = origin + "/index.html"
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
@@ -311,9 +460,40 @@ def main():
         options.add_argument(a)
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     try:
+        # The runner's shots are compared at a whole factor: the page's setting for it,
+        # stored by the browser for the page's address (a page of the same address sets it).
+        driver.get(origin + "/setting")
+        driver.execute_script("localStorage.setItem('kvadrello-whole-factors', '1')")
+        Quiet.sent = 0
         driver.get(url)
         p = Page(driver, dirs["browser-first"])
         p.start("first start")
+        # The page ready to play offline: the service worker holds its files.
+        until(driver, "the page's files kept for offline use", "Module.kvOfflineReady")
+        transferred = driver.execute_script(
+            "return performance.getEntriesByType('navigation').concat("
+            "performance.getEntriesByType('resource')).map(function(e) {"
+            " return [e.name.replace(/^.*\\//, ''), e.transferSize, e.encodedBodySize,"
+            " e.decodedBodySize]; })")
+        sent = Quiet.sent
+        print("ok: a first visit: %d bytes sent by the server (headers included, the service"
+              " worker's checks too); as the page counts them:" % sent)
+        for name, size, encoded, decoded in transferred:
+            print("      %-22s %7d transferred, %7d encoded, %7d decoded"
+                  % (name, size, encoded, decoded))
+        if sent > 150 * 1024:
+            fail("a first visit takes %d bytes, more than 150 KB" % sent)
+        # The first start's figures are a desktop folder's after its first start.
+        first_files = database(driver)
+        figures = {n: d for n, d in first_files.items() if n.startswith("PIC") and n != "PICINDEX.KDB"}
+        desktop_figures = {n: d for n, d in desktop_first.items()
+                           if n.startswith("PIC") and n != "PICINDEX.KDB"}
+        if figures != desktop_figures:
+            fail("the first start's figure files %s differ from the desktop's %s"
+                 % (sorted(figures), sorted(desktop_figures)))
+        count = sum(struct.unpack("<H", d[30:32])[0] for d in figures.values())
+        print("ok: the first start holds the desktop's first-start figures, %d in %s"
+              % (count, ", ".join(sorted(figures))))
         first_screen_ms = driver.execute_script("return Module.kvFirstScreenMs")
         # Waiting for a key, the program sleeps through the page's frames: none wakes it.
         wakes = driver.execute_async_script(
@@ -328,14 +508,18 @@ def main():
         until(driver, "the database copied to IndexedDB", "Module.kvReady && Module.kvSynced()")
         before = database(driver)
 
+        # Offline from here on: the service worker serves the page.
+        server.shutdown()
+        server.server_close()
         driver.refresh()
         p = Page(driver, dirs["browser-again"])
-        p.start("after the reload")
+        p.start("after the reload, the server stopped")
         after = database(driver)
         if before != after:
             fail("the database after the reload differs: %s before, %s after"
                  % (sorted(before), sorted(after)))
-        print("ok: the database survives the reload (%s)" % ", ".join(sorted(after)))
+        print("ok: with the server stopped the page loads, and the database survives the"
+              " reload (%s)" % ", ".join(sorted(after)))
         p.play(again, "after the reload", after_shot={"select-again.png": lambda: idle_detour(p)})
         until(driver, "the game ends", "Module.kvEnded")
 
@@ -348,20 +532,78 @@ def main():
         if got != kept:
             fail("the downloaded archive holds %s, not the database %s" % (sorted(got), sorted(kept)))
         print("ok: the downloaded archive holds the database")
-        # A damaged archive is refused and the old database kept; a sound one replaces it.
+        # Files that are no archive, or not all of one, are named as such and change
+        # nothing; so does the answer "cancel" to the question before replacing.
+        sound = tar_of(runner_files)
+        first_size = len(runner_files[sorted(runner_files)[0]])
+        second_header = 512 + (first_size + 511) // 512 * 512
+        refusals = [
+            ("not a tar file", os.urandom(3000), "notes.txt", None, "«notes.txt» — не архив tar"),
+            ("an empty file", b"", "empty.tar", None, "«empty.tar» — не архив tar"),
+            ("a truncated archive", sound[:len(sound) // 2], "cut.tar", None,
+             "архив «cut.tar» обрезан"),
+            ("a damaged header", sound[:second_header] + b"x" * 100 + sound[second_header + 100:],
+             "bad.tar", None,
+             "архив «bad.tar» повреждён"),
+            ("an archive without a players file", tar_of({"PIC12.KDB": runner_files["PIC12.KDB"]}),
+             "pics.tar", None, "в архиве нет файла PLAYERS.KDB"),
+            ("a sound archive, cancelled", sound, "sound.tar", "ask-cancel", "загрузка отменена"),
+        ]
+        for what, data, name, answer, expected in refusals:
+            message = load(driver, work, data, what, answer, name,
+                           os.path.join(out, "question.png") if answer else None)
+            if expected not in message or "не загружена" not in message:
+                fail("%s gave the message %r" % (what, message))
+            if database(driver) != kept:
+                fail("%s changed the page's database" % what)
+            print("ok: %s: %s" % (what, message))
+        # A damaged file in a sound archive is refused at the next start, the old database
+        # kept; a sound one replaces it, downloaded first when asked.
         damaged = dict(runner_files, **{"PLAYERS.KDB": runner_files["PLAYERS.KDB"][:-1]})
-        message = load(driver, work, damaged, "a damaged database loaded")
+        message = load(driver, work, tar_of(damaged), "a damaged database loaded")
         if "PLAYERS.KDB" not in message or "не загружена" not in message:
             fail("a damaged database gave the message %r" % message)
         if database(driver) != kept:
             fail("a refused database changed the page's database")
         print("ok: refused: %s" % message)
-        message = load(driver, work, runner_files, "a sound database loaded")
+        driver.execute_script("window.kvDownloadsBefore = Module.kvDownloads")
+        message = load(driver, work, sound, "a sound database loaded", "ask-download")
         if message != "База данных загружена.":
             fail("a sound database gave the message %r" % message)
         if database(driver)["PLAYERS.KDB"] != runner_files["PLAYERS.KDB"]:
             fail("the loaded players file is not the archive's")
-        print("ok: a damaged database is refused with a message, a sound one is taken")
+        print("ok: a damaged database is refused with a message, a sound one is taken after"
+              " the question (the old one downloaded first)")
+
+        # A new build: the service worker fetches its files into a new cache and the next
+        # start shows them.
+        page2 = os.path.join(work, "page2")
+        shutil.copytree(page, page2)
+        for name in ("index.html.gz", "index.html.br", "sw.js.gz", "sw.js.br"):
+            if os.path.exists(os.path.join(page2, name)):
+                os.remove(os.path.join(page2, name))
+        with open(os.path.join(page2, "sw.js"), encoding="utf-8") as f:
+            worker = f.read()
+        with open(os.path.join(page2, "sw.js"), "w", encoding="utf-8") as f:
+            f.write(worker.replace("var Version = '", "var Version = 'next-"))
+        with open(os.path.join(page2, "index.html"), encoding="utf-8") as f:
+            html = f.read()
+        with open(os.path.join(page2, "index.html"), "w", encoding="utf-8") as f:
+            f.write(html.replace("<head>", '<head>\n<meta name="kv-build" content="next">'))
+        server = serve(page2, port)
+        driver.get(url)
+        until(driver, "the new build's files cached",
+              "(window.kvCaches = window.kvCaches || caches.keys().then(function(k) {"
+              " window.kvCacheNames = k; window.kvCaches = null; }), window.kvCacheNames &&"
+              " window.kvCacheNames.length === 1 && window.kvCacheNames[0].indexOf('next-') > 0)")
+        cache = driver.execute_script("return window.kvCacheNames[0]")
+        driver.get(url)
+        until(driver, "the new build's page", "document.querySelector('meta[name=kv-build]')")
+        p = Page(driver, dirs["browser-again"])
+        p.start("the new build")
+        print("ok: a new build replaces the cached page (its cache %s, the old one gone)" % cache)
+
+        canvas_sizes(driver, p, os.path.join(out, "sizes"))
         if docs:
             driver.get(url)
             p = Page(driver, dirs["browser-again"])

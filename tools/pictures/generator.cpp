@@ -3,6 +3,7 @@
 //   kv_pictures_gen --sheet FILE     the contact sheet (PNG)
 //   kv_pictures_gen --each DIR N     every picture alone, enlarged N times (PNG)
 //   kv_pictures_gen --icons DIR      the icon in every size, DIR/kvadrello-SIZE.png
+//   kv_pictures_gen --web-icons DIR  the same in the web page's sizes
 //   kv_pictures_gen --icon-cpp FILE  the window's icon as C++ source for the SDL back end
 #include <cstdio>
 #include <cstdlib>
@@ -60,8 +61,9 @@ bool WriteSource(const std::string& path, const std::vector<uint8_t>& a,
   return ok && std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
-bool WriteIcons(const std::string& dir) {
-  for (int size : IconSizes) {
+template <size_t N>
+bool WriteIcons(const std::string& dir, const int (&sizes)[N]) {
+  for (int size : sizes) {
     const std::vector<uint32_t> argb = IconArgb(DrawIcon(size), PicturePalette);
     const std::string path = dir + "/kvadrello-" + std::to_string(size) + ".png";
     const std::string temp = path + ".tmp";
@@ -114,7 +116,9 @@ int main(int argc, char** argv) {
     } else if (option == "--sheet" && i + 1 < argc) {
       ok = WriteSheet(argv[++i], ContactSheet(pictures, PicturePalette));
     } else if (option == "--icons" && i + 1 < argc) {
-      ok = WriteIcons(argv[++i]);
+      ok = WriteIcons(argv[++i], IconSizes);
+    } else if (option == "--web-icons" && i + 1 < argc) {
+      ok = WriteIcons(argv[++i], WebIconSizes);
     } else if (option == "--icon-cpp" && i + 1 < argc) {
       ok = WriteIconSource(argv[++i]);
     } else if (option == "--each" && i + 2 < argc) {
@@ -126,7 +130,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--cpp FILE] [--sheet FILE] [--each DIR SCALE] [--icons DIR]"
-                   " [--icon-cpp FILE]\n",
+                   " [--web-icons DIR] [--icon-cpp FILE]\n",
                    argv[0]);
       return 2;
     }

@@ -9,6 +9,8 @@
 
 // The sizes the icon is drawn in (square, in pixels).
 inline constexpr int IconSizes[] = {16, 32, 48, 64, 128};
+// And for the web page's manifest, which asks for larger ones.
+inline constexpr int WebIconSizes[] = {192, 512};
 // The size the game's window carries.
 inline constexpr int WindowIconSize = 64;
 // Colour index of the pixels the icon leaves transparent.

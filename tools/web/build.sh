@@ -1,8 +1,11 @@
 #!/bin/bash
 # Builds the game for a web browser. Usage: build.sh REPO WORK_DIR OUT_DIR
 #   WORK_DIR keeps libsodium built for the web, the picture generator and the build tree,
-#   so that a second run only rebuilds what changed; OUT_DIR receives the page:
-#   index.html, kvadrello.js and kvadrello.wasm, all a static web server needs.
+#   so that a second run only rebuilds what changed; OUT_DIR receives the page, all a
+#   static web server needs: index.html, kvadrello.js and kvadrello.wasm, the web app
+#   manifest with its icons, the service worker sw.js that keeps the page for offline
+#   use, and gzip (.gz) and, where the brotli tool is installed, brotli (.br) copies of
+#   the JavaScript and the wasm for a server that sends them as they are.
 set -euo pipefail
 repo=$1 work=$2 out=$3
 jobs=${JOBS:-$(nproc)}
@@ -23,4 +26,24 @@ emcmake cmake -S "$repo" -B "$work/web" -DCMAKE_BUILD_TYPE=Release -DKV_WERROR=O
   -DKV_WEB_SODIUM="$work/sodium" -DKV_PICTUREGEN="$work/host/tools/kv-picturegen" >/dev/null
 cmake --build "$work/web" -j"$jobs" --target kvadrello
 cp "$work/web/shell/kvadrello.js" "$work/web/shell/kvadrello.wasm" "$out/"
-cp "$repo/platform/web/index.html" "$out/"
+cp "$repo/platform/web/index.html" "$repo/platform/web/manifest.webmanifest" "$out/"
+"$work/host/tools/kv-picturegen" --web-icons "$out"
+# Python comes with emscripten.
+python3 "$repo/tools/web/recompress_png.py" "$out"/kvadrello-192.png "$out"/kvadrello-512.png
+
+# The service worker's cache is named after the files it keeps: a new build, a new cache.
+version=$(cd "$out" && cat index.html kvadrello.js kvadrello.wasm manifest.webmanifest \
+  kvadrello-192.png kvadrello-512.png | sha256sum | cut -c1-16)
+sed "s/@VERSION@/$version/" "$repo/platform/web/sw.js" >"$out/sw.js.tmp"
+mv "$out/sw.js.tmp" "$out/sw.js"
+
+echo "== compressed copies"
+for f in kvadrello.js kvadrello.wasm sw.js index.html; do
+  gzip -9 -n -c "$out/$f" >"$out/$f.gz"
+  if command -v brotli >/dev/null; then
+    brotli -q 11 -f -o "$out/$f.br" "$out/$f"
+  else
+    rm -f "$out/$f.br"
+  fi
+done
+ls -l "$out" | awk 'NR > 1 { printf "   %8d %s\n", $5, $9 }'
