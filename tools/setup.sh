@@ -21,8 +21,9 @@ cd "$repo"
 jobs=$(nproc)
 
 play_packages=(build-essential cmake pkg-config libsdl2-dev libsodium-dev libgtest-dev)
-# The web build: emscripten, and libsodium built from Debian's source package.
-web_packages=("${play_packages[@]}" emscripten autoconf automake libtool dpkg-dev)
+# The web build: emscripten, and libsodium built from Debian's source package; brotli
+# for the page's compressed copies (gzip copies are made without it).
+web_packages=("${play_packages[@]}" emscripten autoconf automake libtool dpkg-dev brotli)
 test_packages=("${play_packages[@]}" libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick
   clang libclang-rt-14-dev desktop-file-utils appstream groff-base strace
   "${web_packages[@]}" chromium chromium-driver python3-selenium)
