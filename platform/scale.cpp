@@ -94,11 +94,12 @@ __attribute__((target("ssse3"))) inline void StorePixels(__m128i p, uint8_t* out
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + r * pitch) + k, v[k]);
 }
 
-// Sixteen pixels from src, enlarged, at out (the first of the Scale rows).
+// Sixteen pixels from src, enlarged, at out (the first of the Scale rows); of their four
+// groups of four, those from `from` on are stored.
 template <int Scale>
 __attribute__((target("ssse3"))) inline void ShuffleSixteen(const ShuffleTables& t,
                                                             const uint8_t* src, uint8_t* out,
-                                                            size_t pitch) {
+                                                            size_t pitch, int from = 0) {
   const __m128i index =
       _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), _mm_set1_epi8(15));
   const __m128i b0 = _mm_shuffle_epi8(t.byte[0], index), b1 = _mm_shuffle_epi8(t.byte[1], index);
@@ -106,9 +107,9 @@ __attribute__((target("ssse3"))) inline void ShuffleSixteen(const ShuffleTables&
   const __m128i lo01 = _mm_unpacklo_epi8(b0, b1), hi01 = _mm_unpackhi_epi8(b0, b1);
   const __m128i lo23 = _mm_unpacklo_epi8(b2, b3), hi23 = _mm_unpackhi_epi8(b2, b3);
   constexpr int Step = 16 * Scale;  // bytes of four enlarged pixels
-  StorePixels<Scale>(_mm_unpacklo_epi16(lo01, lo23), out, pitch);
-  StorePixels<Scale>(_mm_unpackhi_epi16(lo01, lo23), out + Step, pitch);
-  StorePixels<Scale>(_mm_unpacklo_epi16(hi01, hi23), out + 2 * Step, pitch);
+  if (from <= 0) StorePixels<Scale>(_mm_unpacklo_epi16(lo01, lo23), out, pitch);
+  if (from <= 1) StorePixels<Scale>(_mm_unpackhi_epi16(lo01, lo23), out + Step, pitch);
+  if (from <= 2) StorePixels<Scale>(_mm_unpacklo_epi16(hi01, hi23), out + 2 * Step, pitch);
   StorePixels<Scale>(_mm_unpackhi_epi16(hi01, hi23), out + 3 * Step, pitch);
 }
 
@@ -124,12 +125,12 @@ __attribute__((target("ssse3"))) void ShuffleRect(const uint8_t* screen, const u
     uint8_t* out = target + size_t(top + y * Scale) * pitch + size_t(left + rect.x1 * Scale) * 4;
     int x = 0;
     for (; x + 16 <= count; x += 16) ShuffleSixteen<Scale>(t, src + x, out + x * Scale * 4, pitch);
-    // The last few pixels one at a time: cheaper than 16 through the shuffle again.
-    for (; x < count; ++x) {
-      const uint32_t v = colours[src[x] & 15];
-      for (int r = 0; r < StoredRows(Scale); ++r)
-        for (int k = 0; k < Scale; ++k)
-          std::memcpy(out + size_t(r) * pitch + size_t(x * Scale + k) * 4, &v, 4);
+    // The last few: the 16 that end the row, only the groups of four that hold them
+    // stored (pixels before them in a group are written again, the same).
+    if (x < count) {
+      const int rest = count - x;
+      ShuffleSixteen<Scale>(t, src + count - 16, out + (count - 16) * Scale * 4, pitch,
+                            (16 - rest) / 4);
     }
     for (int k = StoredRows(Scale); k < Scale; ++k)
       std::memcpy(out + size_t(k) * pitch, out, size_t(count) * Scale * 4);
