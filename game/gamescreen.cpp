@@ -31,6 +31,8 @@ constexpr std::string_view SolveHelp =
     "End, F             отразить зеркально\r"
     "Tab, Shift+Tab     положить, взять следующую / предыдущую\r"
     "Delete, Backspace  вернуть фигуру в список\r"
+    "F2, H              подсказка: одна фигура ответа\r"
+    "                   на свое место (без рекорда и IQ)\r"
     "Esc                сдаться\r"
     "\r"
     "Буквы - в любой раскладке, малые и большие.\r"_866;
@@ -244,6 +246,76 @@ void ReturnCurrentPiece() {
   if (chosen != NoPiece) MakeCurrent(chosen);
 }
 
+// The cells a piece covers at a placement of the stored answer.
+CellBitmap AnswerCells(PieceId piece, PiecePlacement word) {
+  const PieceState kept = Pieces[piece];
+  DecodePlacement(word, piece);
+  ShapePiece(piece);
+  CellBitmap cells{};
+  const PieceState& p = Pieces[piece];
+  for (const PieceCell& c : p.cells) SetCell(cells, p.x + c.dx, p.y + c.dy);
+  Pieces[piece] = kept;
+  return cells;
+}
+
+bool CoversExactly(PieceId piece, const CellBitmap& cells) {
+  const PieceState& p = Pieces[piece];
+  for (const PieceCell& c : p.cells)
+    if (!CellSet(cells, p.x + c.dx, p.y + c.dy)) return false;
+  return true;
+}
+
+// The hint: the first piece of the stored answer that does not lie where the answer has
+// it comes there, floating, as if just taken; pieces lying on its cells go back into the
+// list. The floating piece is put down first where it fits, and goes back into the list
+// where it does not. A game with a hint records nothing when it is solved.
+void GiveHint() {
+  const FigureRecord& f = CurrentFigure;
+  PieceId target = NoPiece;
+  CellBitmap cells{};
+  for (int p = 0; p < PieceCount && target == NoPiece; ++p) {
+    if (f.solution[p] == NoPlacement) continue;
+    cells = AnswerCells(PieceId(p), f.solution[p]);
+    // The floating piece counts as in its place when it could be put down there.
+    const bool placed = Pieces[p].inUse && (p != CurrentPiece || PieceFits(PieceId(p)));
+    if (!placed || !CoversExactly(PieceId(p), cells)) target = PieceId(p);
+  }
+  if (target == NoPiece) return;  // every piece of the answer lies in its place
+
+  if (CurrentPiece != NoPiece) {
+    if (PieceFits(CurrentPiece)) {
+      PutDownCurrent();
+    } else {
+      RestoreUnderPiece(CurrentPiece);
+      Pieces[CurrentPiece].inUse = 0;
+      --PiecesOnBoard;
+      ReturnPiece(CurrentPiece);
+    }
+    CurrentPiece = NoPiece;
+  }
+  for (int q = 0; q < PieceCount; ++q) {
+    if (!Pieces[q].inUse || q == target) continue;
+    bool inTheWay = false;
+    for (const PieceCell& c : Pieces[q].cells)
+      inTheWay = inTheWay || CellSet(cells, Pieces[q].x + c.dx, Pieces[q].y + c.dy);
+    if (!inTheWay) continue;
+    DrawPiece(PieceId(q), Lift);
+    Pieces[q].inUse = 0;
+    --PiecesOnBoard;
+    ReturnPiece(PieceId(q));
+  }
+  if (Pieces[target].inUse) {
+    DrawPiece(target, Lift);
+    --PiecesOnBoard;
+  } else {
+    TakeFromList(target);
+  }
+  DecodePlacement(f.solution[target], target);
+  BeenOnBoard[target] = true;
+  MakeCurrent(target);
+  HintUsed = true;
+}
+
 bool ActOnKey(GameMode mode, KeyCode key) {
   key = BoardKey(key);
   switch (key) {
@@ -278,6 +350,9 @@ bool ActOnKey(GameMode mode, KeyCode key) {
       break;
     case KeyF1:
       HelpBox(mode == Solve ? SolveHelp : ComposeHelp);
+      break;
+    case KeyF2:
+      if (mode == Solve) GiveHint();
       break;
     case KeyEsc:
       return mode == Solve ? GiveUp() : LeaveCompose();

@@ -13,7 +13,7 @@ struct Alias {
 
 constexpr Alias BoardAliases[] = {
     {" ", KeyInsert},      {"\b", KeyDelete},    {"qQйЙ"_866, KeyHome},
-    {"eEуУ"_866, KeyPgUp}, {"fFаА"_866, KeyEnd},
+    {"eEуУ"_866, KeyPgUp}, {"fFаА"_866, KeyEnd}, {"hHрР"_866, KeyF2},
 };
 
 constexpr Alias ListAliases[] = {

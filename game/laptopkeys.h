@@ -8,7 +8,7 @@
 inline constexpr KeyCode KeySpace = 32;
 
 // On the board: Space takes a piece, Q / E turn left / right, F mirrors, Backspace
-// returns the piece. Other keys come back unchanged.
+// returns the piece, H is the hint (F2). Other keys come back unchanged.
 KeyCode BoardKey(KeyCode key);
 // In the piece list: W / S go up / down, Space takes the piece.
 KeyCode ListKey(KeyCode key);

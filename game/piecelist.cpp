@@ -359,3 +359,24 @@ void ReturnPiece(PieceId piece) {
     ShadePieceList();
   }
 }
+
+bool TakeFromList(PieceId piece) {
+  PieceListState& l = PieceList;
+  int i = 0;
+  while (i < l.count && l.pieces[i] != piece) ++i;
+  if (i == l.count) return false;
+  for (int s = 0; s < 5; ++s) RemoveStrip(5 * i + 1);
+  --l.count;
+  for (int k = i; k < l.count; ++k) l.pieces[k] = l.pieces[k + 1];
+  if (l.selected > i || (l.selected >= l.count && l.selected > 0)) --l.selected;
+  // The view as the resting list has it: the selection in view, no gap below the last.
+  if (l.count > 5 && l.top > l.count - 5) l.top = uint8_t(l.count - 5);
+  if (l.count <= 5) l.top = 0;
+  if (l.selected < l.top) l.top = l.selected;
+  if (l.selected >= l.top + 5) l.top = uint8_t(l.selected - 4);
+  l.offset = uint8_t(5 * l.top + 1);
+  l.frameRow = uint8_t(5 * (l.selected - l.top));
+  DrawPieceList();
+  ShadePieceList();
+  return true;
+}

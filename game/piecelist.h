@@ -42,3 +42,6 @@ void DrawPieceFrame();
 // The list's own key loop: the chosen piece, taken out of the list, or NoPiece for Esc.
 uint8_t ChoosePiece();
 void ReturnPiece(PieceId piece);
+// Takes the piece out of the list without the list's own keys (the hint lays it); the
+// selection stays on the same piece where it can. False when the list does not hold it.
+bool TakeFromList(PieceId piece);

@@ -12,6 +12,7 @@ inline constexpr KeyCode KeyEnter = 13;
 inline constexpr KeyCode KeyEsc = 27;
 inline constexpr KeyCode KeyShiftTab = 271;
 inline constexpr KeyCode KeyF1 = 315;
+inline constexpr KeyCode KeyF2 = 316;
 inline constexpr KeyCode KeyHome = 327;
 inline constexpr KeyCode KeyUp = 328;
 inline constexpr KeyCode KeyPgUp = 329;

@@ -251,7 +251,7 @@ TEST(LaptopKeys, EveryLetterInBothLayoutsAndBothCases) {
   } keys[] = {
       {"qQйЙ", KeyHome, 0}, {"eEуУ", KeyPgUp, 0}, {"fFаА", KeyEnd, 0}, {"wWцЦ", 0, KeyUp},
       {"sSыЫ", 0, KeyDown}, {"rRкК", 0, 0},       {"aAфФ", 0, 0},      {"dDвВ", 0, 0},
-      {"gGпП", 0, 0},       {"zZяЯ", 0, 0},
+      {"gGпП", 0, 0},       {"zZяЯ", 0, 0},       {"hHрР", KeyF2, 0},  {"jJоО", 0, 0},
   };
   for (const auto& k : keys) {
     const std::string letters = Utf8ToCp866(k.letters);

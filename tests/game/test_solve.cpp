@@ -520,4 +520,74 @@ TEST_F(SolveTest, ResultTexts) {
   for (const Case& c : cases) EXPECT_EQ(SolveResultText(c.result), Utf8ToCp866(c.text));
 }
 
+// The hint lays the first piece of the stored answer that is not in its place, floating
+// there; a piece in the way goes back into the list, and so does a floating piece that
+// cannot be put down. A solve with hints records nothing and the window says so.
+TEST_F(SolveTest, AHintLaysThePieceOfTheAnswerThatIsMissing) {
+  StoreLineFigure();  // I at (0, 0), L at (5, 0)
+  struct Case {
+    const char* name;
+    Keys before;
+    KeyCode hint;
+  } cases[] = {
+      {"an empty board", {}, KeyF2},
+      // The L put down over the I's cells, and the I floating over it.
+      {"the L in the way",
+       Keys{KeyInsert, KeyDown, KeyEnter} + ToCorner() + Keys{KeyInsert, KeyEnter}, 'h'},
+      {"the I floating elsewhere", Take + Repeat(KeyDown, 3), uint8_t("Р"_866[0])},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadFigure(2, 0, CurrentFigure);
+    const std::vector<uint8_t> players = File("PLAYERS.KDB"), figures = File("PIC02.KDB");
+    const bool solvedBefore = SolvedFlag(CurrentPlayer, 2, 0);
+    const uint16_t iqBefore = CurrentPlayer.iq;
+    HeadlessQueueKeys(c.before + Keys{c.hint});
+    HeadlessQueueCall([] {
+      EXPECT_EQ(CurrentPiece, 0) << "the I floats";
+      EXPECT_EQ(PiecesInUse(), (std::vector<int>{0}));
+      EXPECT_EQ(ListPieces(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+      EXPECT_EQ((std::vector<int>{Pieces[0].x, Pieces[0].y}), (std::vector<int>{0, 0}));
+      EXPECT_TRUE(PieceFits(0));
+      EXPECT_TRUE(HintUsed);
+      ExpectConsistentBoard();
+    });
+    // The second hint puts the I down and lays the L, which solves the figure.
+    HeadlessQueueKeys({c.hint, KeyEnter, KeyEnter});
+    GameScreen(Solve);
+    EXPECT_EQ(HeadlessQueuedItems(), 0u);
+    HeadlessClearKeys();
+    EXPECT_TRUE(GameSolved);
+    EXPECT_TRUE(LastSolveResult.hinted);
+    EXPECT_EQ(SolvedFlag(CurrentPlayer, 2, 0), solvedBefore);
+    EXPECT_EQ(CurrentPlayer.iq, iqBefore);
+    EXPECT_EQ(File("PLAYERS.KDB"), players);
+    EXPECT_EQ(File("PIC02.KDB"), figures);
+  }
+}
+
+// On a board where every piece of the answer lies in its place but one, the hint lays
+// that one; composing has no answer and ignores the key.
+TEST_F(SolveTest, AHintOnTheDefaultFigureAndWhileComposing) {
+  LoadDefaultFigure();
+  Keys keys = SolveDefaultFigureKeys();
+  // Every piece but the last laid by hand; the last by the hint.
+  size_t lastTake = keys.size();
+  while (lastTake > 0 && keys[lastTake - 1] != KeyInsert) --lastTake;
+  ASSERT_GT(lastTake, 0u);
+  HeadlessQueueKeys(Keys(keys.begin(), keys.begin() + long(lastTake) - 1) + Keys{KeyF2});
+  HeadlessQueueKeys({KeyEnter, KeyEnter});
+  GameScreen(Solve);
+  EXPECT_EQ(HeadlessQueuedItems(), 0u);
+  HeadlessClearKeys();
+  EXPECT_TRUE(GameSolved);
+  EXPECT_TRUE(LastSolveResult.hinted);
+
+  HeadlessQueueKeys({KeyF2, 'h', KeyEsc, KeyEnter});
+  GameScreen(Compose);
+  EXPECT_EQ(HeadlessQueuedItems(), 0u);
+  HeadlessClearKeys();
+  EXPECT_EQ(PiecesOnBoard, 0);
+}
+
 }  // namespace
