@@ -224,12 +224,17 @@ bool PlayersScreen() {
   ReloadPlayerTable();
   DbError = before;
   BuildPlayerList();
-  // Said once a run: the game plays on lists made in memory, and later saves may fail too.
-  static bool indexNoticeShown = false;
-  if (IndexNotStored != 0 && !indexNoticeShown) {
-    indexNoticeShown = true;
-    std::string text = "\r\x03" + DbErrorText(IndexFileName, IndexNotStored);
-    text += "\r\r\x03Игра продолжится, но сохранить\r\x03результаты, возможно, не удастся.\r\r"_866;
+  // Said once a run: the game plays on what it could read, and saves may fail (in a
+  // folder that cannot be locked for writing, every save does).
+  static bool noticeShown = false;
+  if ((IndexNotStored != 0 || DatabaseReadOnly) && !noticeShown) {
+    noticeShown = true;
+    std::string text = "\r\x03" + (DatabaseReadOnly ? DbErrorText(LockFileName, DbLockUnusable)
+                                                    : DbErrorText(IndexFileName, IndexNotStored));
+    text +=
+        DatabaseReadOnly
+            ? "\r\r\x03Игра продолжится, но сохранить\r\x03результаты не удастся.\r\r"_866
+            : "\r\r\x03Игра продолжится, но сохранить\r\x03результаты, возможно, не удастся.\r\r"_866;
     MessageBox(text, nullptr, ContinueButton);
   }
   int16_t code;

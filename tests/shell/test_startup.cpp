@@ -103,6 +103,24 @@ TEST(StartUp, AnIndexThatCannotBeStoredIsSaidOnceAndTheGamePlays) {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
+// A folder no copy can lock for writing (here a folder stands at the lock file's name) is
+// played as it lies, with the index made in memory; the players screen says once that
+// nothing can be saved.
+TEST(StartUp, AFolderThatCannotBeWrittenIsPlayedAndSaidSo) {
+  TempDir dir;
+  RunScenario(dir.path, "");
+  std::filesystem::remove(dir.File("PICINDEX.KDB"));
+  std::filesystem::remove(dir.File("KVADRELO.LCK"));
+  std::filesystem::create_directory(dir.File("KVADRELO.LCK"));
+  RunResult r = RunScenario(dir.path, "shot " + dir.File("notice.png") + "\nkey Enter\nkey Esc\n");
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GT(FileSize(dir.File("notice.png")), 0);
+  EXPECT_EQ(FileSize(dir.File("PICINDEX.KDB")), -1);
+  std::filesystem::copy_file(dir.File("notice.png"), "nothing-can-be-saved.png",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
 TEST(StartUp, GameWithoutADisplayChecksTheDatabaseBesideItselfThenSaysSo) {
   TempDir dir;
   std::filesystem::copy_file(KV_GAME, dir.File("kvadrello"));
