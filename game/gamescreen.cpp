@@ -1,5 +1,6 @@
 #include "game/gamescreen.h"
 
+#include <algorithm>
 #include <new>
 
 #include "db/figures.h"
@@ -11,6 +12,7 @@
 #include "platform/frame.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "puzzle/board.h"
 #include "puzzle/boarddraw.h"
 #include "puzzle/startplace.h"
@@ -362,6 +364,189 @@ bool ActOnKey(GameMode mode, KeyCode key) {
   return false;
 }
 
+// ---- the board with a pointer
+
+// A touch that began on the floating piece drags it, held by the cell it was taken at.
+struct TouchDrag {
+  bool down = false;     // a finger is on the screen
+  bool onPiece = false;  // it came down on the floating piece
+  bool moved = false;    // it has left the cell it came down on
+  int col = 0, row = 0;  // the cell it came down on
+  int grabX = 0, grabY = 0;  // that cell's offset in the piece's box
+};
+TouchDrag Touch;
+
+bool BoardCellAt(int x, int y, int& col, int& row) {
+  if (x < BoardLeft || y < BoardTop) return false;
+  col = (x - BoardLeft) / CellSize;
+  row = (y - BoardTop) / CellSize;
+  return col < GridSize && row < GridSize;
+}
+
+bool PieceCovers(PieceId piece, int col, int row) {
+  const PieceState& p = Pieces[piece];
+  for (const PieceCell& c : p.cells) {
+    if (p.x + c.dx == col && p.y + c.dy == row) return true;
+  }
+  return false;
+}
+
+// The put-down piece on a cell, or none.
+uint8_t PutDownPieceAt(int col, int row) {
+  for (int p = 0; p < PieceCount; ++p) {
+    if (Pieces[p].inUse && p != CurrentPiece && PieceCovers(PieceId(p), col, row))
+      return uint8_t(p);
+  }
+  return NoPiece;
+}
+
+// Moves the floating piece so that its box's cell (grabX, grabY) is over (col, row), as
+// far as the board allows. With fitOnly, a place where it would overlap a put-down piece
+// is not taken: a piece that follows the mouse stays where it last fitted.
+void PlaceFloating(int col, int row, int grabX, int grabY, bool fitOnly) {
+  if (CurrentPiece == NoPiece) return;
+  PieceState& p = Pieces[CurrentPiece];
+  const int x = std::clamp(col - grabX, 0, GridSize - p.width);
+  const int y = std::clamp(row - grabY, 0, GridSize - p.height);
+  if (x == p.x && y == p.y) return;
+  const uint8_t oldX = p.x, oldY = p.y;
+  p.x = uint8_t(x);
+  p.y = uint8_t(y);
+  const bool fits = PieceFits(CurrentPiece);
+  p.x = oldX;
+  p.y = oldY;
+  if (fitOnly && !fits) return;
+  RestoreUnderPiece(CurrentPiece);
+  p.x = uint8_t(x);
+  p.y = uint8_t(y);
+  DrawPiece(CurrentPiece, Float);
+}
+
+// The mouse holds the floating piece by the middle of its box.
+void FollowMouse(int col, int row) {
+  if (CurrentPiece == NoPiece) return;
+  const PieceState& p = Pieces[CurrentPiece];
+  PlaceFloating(col, row, p.width / 2, p.height / 2, true);
+}
+
+// A put-down piece becomes the floating one, as Tab and Shift+Tab make it: the floating
+// piece goes down first, which it must fit to do.
+void LiftPiece(PieceId piece) {
+  if (CurrentPiece == NoPiece || !PieceFits(CurrentPiece)) return;
+  PutDownCurrent();
+  CurrentPiece = piece;
+  DrawPiece(piece, Lift);
+  DrawPiece(piece, Float);
+}
+
+// Puts the floating piece down where it lies: then the list opens for the next one, as
+// after Insert; with the list empty the next piece in use floats, as after Tab.
+void PutDownByPointer() {
+  if (CurrentPiece == NoPiece || !PieceFits(CurrentPiece)) return;
+  if (PieceList.count > 0) {
+    TakePiece();
+  } else {
+    SwitchPiece(+1);
+  }
+}
+
+void TurnUnderPointer(KeyCode key, int col, int row, bool onBoard) {
+  TurnOrFlip(key);
+  if (onBoard) FollowMouse(col, row);
+}
+
+// One pointer event on the game screen. The piece list's column opens the list; the
+// board acts on the floating piece and on the pieces put down.
+void ActOnPointer(const PointerEvent& e) {
+  int col = 0, row = 0;
+  const bool onBoard = BoardCellAt(e.x, e.y, col, row);
+  const bool onList = e.x >= PieceListLeft;
+  if (e.touch) {
+    switch (e.kind) {
+      case PointerKind::Press:
+        if (e.button == PointerButton::Right) {  // two fingers
+          TurnOrFlip(KeyEnd);
+          return;
+        }
+        if (e.button != PointerButton::Left) return;
+        Touch = TouchDrag{};
+        Touch.down = true;
+        Touch.col = col;
+        Touch.row = row;
+        if (onBoard && CurrentPiece != NoPiece && PieceCovers(CurrentPiece, col, row)) {
+          Touch.onPiece = true;
+          Touch.grabX = col - Pieces[CurrentPiece].x;
+          Touch.grabY = row - Pieces[CurrentPiece].y;
+        }
+        return;
+      case PointerKind::Move:
+        if (!Touch.down || !onBoard || (col == Touch.col && row == Touch.row && !Touch.moved))
+          return;
+        Touch.moved = true;
+        if (Touch.onPiece) PlaceFloating(col, row, Touch.grabX, Touch.grabY, false);
+        return;
+      case PointerKind::Release: {
+        if (e.button != PointerButton::Left || !Touch.down) return;
+        const TouchDrag t = Touch;
+        Touch = TouchDrag{};
+        if (t.moved) return;  // the end of a drag
+        if (onList) {
+          TakePiece();
+        } else if (!onBoard) {
+          return;
+        } else if (t.onPiece) {
+          TurnOrFlip(KeyHome);
+        } else if (const uint8_t q = PutDownPieceAt(col, row); q != NoPiece) {
+          LiftPiece(q);
+        } else if (CurrentPiece == NoPiece) {
+          TakePiece();
+        } else {
+          const PieceState& p = Pieces[CurrentPiece];
+          PlaceFloating(col, row, p.width / 2, p.height / 2, false);
+        }
+        return;
+      }
+      case PointerKind::Wheel:
+        return;
+    }
+    return;
+  }
+  switch (e.kind) {
+    case PointerKind::Move:
+      if (onBoard) FollowMouse(col, row);
+      return;
+    case PointerKind::Wheel:
+      if (e.wheel != 0) TurnUnderPointer(e.wheel > 0 ? KeyHome : KeyPgUp, col, row, onBoard);
+      return;
+    case PointerKind::Release:
+      return;
+    case PointerKind::Press:
+      break;
+  }
+  if (e.button == PointerButton::Middle || (onList && e.button == PointerButton::Left)) {
+    TakePiece();
+    return;
+  }
+  if (!onBoard) return;
+  if (e.button == PointerButton::Right) {
+    TurnUnderPointer(KeyEnd, col, row, true);
+    return;
+  }
+  if (e.button != PointerButton::Left) return;
+  if (CurrentPiece == NoPiece) {
+    TakePiece();
+    return;
+  }
+  FollowMouse(col, row);
+  if (PieceCovers(CurrentPiece, col, row)) {
+    PutDownByPointer();
+  } else if (const uint8_t q = PutDownPieceAt(col, row); q != NoPiece) {
+    LiftPiece(q);
+  } else {
+    PutDownByPointer();
+  }
+}
+
 }  // namespace
 
 void DrawNarrowText(int16_t x, int16_t y, std::string_view text) {
@@ -402,6 +587,8 @@ void GameScreen(GameMode mode) {
   Board = CellBitmap{};
   PiecesOnBoard = 0;
   for (PieceState& p : Pieces) p = PieceState{};
+  Touch = TouchDrag{};
+  ClearPointerEvents();  // what was clicked before the screen opened is not for the board
   for (bool& b : BeenOnBoard) b = false;
   for (uint32_t& t : PutDownStamp) t = 0;
   PutDowns = 0;
@@ -431,7 +618,7 @@ void GameScreen(GameMode mode) {
 
   while (!quit) {
     if (mode == Solve) {
-      while (!quit && !KeyWaiting()) {
+      while (!quit && !InputWaiting()) {
         quit = HourIsUp();
         if (!quit) NothingChangesBefore(NextClockChange());
       }
@@ -440,8 +627,12 @@ void GameScreen(GameMode mode) {
     }
     // Composing, nothing changes on screen before a key.
     if (mode == Compose) NothingChangesBefore(NoChangeUntilKey);
-    const KeyCode key = KeyWaiting() ? ReadKeyCode() : 0;
-    quit = ActOnKey(mode, key);
+    const InputEvent in = InputWaiting() ? ReadInput() : InputEvent{true, 0, {}};
+    if (in.isKey) {
+      quit = ActOnKey(mode, in.key);
+    } else {
+      ActOnPointer(in.pointer);
+    }
     if (quit) break;
     if (mode == Compose) {
       RefreshThumbnail();

@@ -1,11 +1,14 @@
 #include "game/piecelist.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "game/laptopkeys.h"
 #include "platform/cp866.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "puzzle/board.h"
 #include "ui/window.h"
 
@@ -283,11 +286,51 @@ void ShadePieceList() {
   for (int i = 0; i < 30; ++i) DrawImage(PieceListLeft, int16_t(16 * i), SHADOW, 15);
 }
 
+namespace {
+
+// The list's key for a pointer event and how many times it is pressed (0: none). A row
+// in view selects its piece, stepping to it as the arrows would, and the selected one
+// takes it; the buttons step; the wheel steps once a notch; a click off the column leaves
+// the list as Esc does.
+KeyCode PointerListKey(const PointerEvent& e, int& times) {
+  times = 1;
+  if (e.kind == PointerKind::Wheel) {
+    times = std::min(std::abs(int(e.wheel)), 5);
+    return e.wheel > 0 ? KeyUp : KeyDown;
+  }
+  times = 0;
+  if (e.kind != PointerKind::Press) return 0;
+  times = 1;
+  if (e.button == PointerButton::Right || e.x < PieceListLeft) return KeyEsc;
+  if (e.button != PointerButton::Left) return times = 0;
+  if (e.y < TopCapY) return KeyUp;
+  if (e.y >= DownButtonY) return KeyDown;
+  const PieceListState& l = PieceList;
+  const int row = e.y - (TopCapY + 15);
+  const int at = l.top + (row >= 0 ? row / 75 : -1);
+  if (row < 0 || e.y >= BottomCapY || at >= l.count) return times = 0;
+  if (at == l.selected) return KeyEnter;
+  times = std::abs(at - l.selected);
+  return at > l.selected ? KeyDown : KeyUp;
+}
+
+}  // namespace
+
 uint8_t ChoosePiece() {
   DrawPieceList();
   uint8_t result = NoPiece;
+  KeyCode repeated = 0;
+  int repeats = 0;
   for (;;) {
-    const KeyCode key = ListKey(ReadKeyCode());
+    KeyCode key = repeated;
+    if (repeats > 0) {
+      --repeats;
+    } else {
+      const InputEvent in = ReadInput();
+      key = in.isKey ? ListKey(in.key) : PointerListKey(in.pointer, repeats);
+      repeated = key;
+      if (!in.isKey && repeats-- == 0) continue;
+    }
     if (key == KeyEsc) break;
     if (key == KeyF1) {
       HelpBox(ListHelp);

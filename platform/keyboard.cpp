@@ -2,6 +2,7 @@
 
 #include "platform/backend.h"
 #include "platform/frame_internal.h"
+#include "platform/pointer.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ uint8_t ConsoleReadChar() {
   }
   if (BufferEmpty()) BackendPollInput();
   while (BufferEmpty()) {
+    // A screen that reads only keys lets the pointer's events go.
+    ClearPointerEvents();
     ShowScreenIfChanged();
     BackendWaitInput(BackendForever);
   }
@@ -102,5 +105,7 @@ KeyCode ReadKeyCode() {
 bool KeyWaiting() {
   PresentWhilePolling();
   if (ConsoleKeyPressed()) return true;
-  return IdleWhilePolling() && ConsoleKeyPressed();
+  if (IdleWhilePolling() && ConsoleKeyPressed()) return true;
+  ClearPointerEvents();  // a loop that tests for keys alone does not take them
+  return false;
 }

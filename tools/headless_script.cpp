@@ -12,6 +12,8 @@
 #include "platform/cp866.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -60,7 +62,11 @@ struct Hold {
 struct Stamp {
   std::string path;
 };
-using Item = std::variant<Keys, Wait, Shot, Clock, Hold, Stamp>;
+// Mouse or finger events that arrive together.
+struct Pointer {
+  std::vector<PointerEvent> events;
+};
+using Item = std::variant<Keys, Wait, Shot, Clock, Hold, Stamp, Pointer>;
 
 bool ParseNumber(std::string_view s, long& value, long lo, long hi) {
   if (s.empty() || s.size() > 9) return false;
@@ -184,6 +190,97 @@ bool ParseHold(std::string_view rest, Item& item, std::string& why) {
   return true;
 }
 
+// Where the mouse was last put by the script: a wheel turns there.
+int16_t MouseX = ScreenWidth / 2, MouseY = ScreenHeight / 2;
+
+bool ParsePoints(std::string_view rest, size_t count, const char* command, int16_t* v,
+                 std::string& why) {
+  std::vector<std::string_view> words = Words(rest);
+  why = std::string(command) + (count == 2 ? " needs X Y" : " needs X1 Y1 X2 Y2") +
+        " on the 640 x 480 screen";
+  if (words.size() != count) return false;
+  for (size_t k = 0; k < count; ++k) {
+    long n;
+    if (!ParseNumber(words[k], n, 0, k % 2 == 0 ? ScreenWidth - 1 : ScreenHeight - 1))
+      return false;
+    v[k] = int16_t(n);
+  }
+  return true;
+}
+
+PointerEvent Event(PointerKind kind, int16_t x, int16_t y, bool touch = false,
+                   PointerButton button = PointerButton::None) {
+  PointerEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  e.touch = touch;
+  e.button = button;
+  return e;
+}
+
+// move X Y; click X Y [left|middle|right]; drag X1 Y1 X2 Y2 (left button held); wheel N
+// (steps, positive away from the player); tap X Y and tap2 X Y (one finger, two);
+// swipe X1 Y1 X2 Y2 (a finger drawn across).
+bool ParsePointer(std::string_view command, std::string_view rest, Item& item,
+                  std::string& why) {
+  Pointer p;
+  int16_t v[4];
+  using K = PointerKind;
+  using B = PointerButton;
+  if (command == "wheel") {
+    std::vector<std::string_view> words = Words(rest);
+    why = "wheel needs a number of steps, -100..-1 or 1..100";
+    if (words.size() != 1) return false;
+    std::string_view w = words[0];
+    const bool negative = !w.empty() && w[0] == '-';
+    long n;
+    if (!ParseNumber(negative ? w.substr(1) : w, n, 1, 100)) return false;
+    PointerEvent e = Event(K::Wheel, MouseX, MouseY);
+    e.wheel = int16_t(negative ? -n : n);
+    p.events = {e};
+  } else if (command == "move" || command == "tap" || command == "tap2") {
+    if (!ParsePoints(rest, 2, std::string(command).c_str(), v, why)) return false;
+    if (command == "move") {
+      p.events = {Event(K::Move, v[0], v[1])};
+      MouseX = v[0], MouseY = v[1];
+    } else {
+      const B b = command == "tap" ? B::Left : B::Right;
+      p.events = {Event(K::Press, v[0], v[1], true, b), Event(K::Release, v[0], v[1], true, b)};
+    }
+  } else if (command == "click") {
+    std::vector<std::string_view> words = Words(rest);
+    B b = B::Left;
+    if (words.size() == 3) {
+      if (words[2] == "left") {
+        b = B::Left;
+      } else if (words[2] == "middle") {
+        b = B::Middle;
+      } else if (words[2] == "right") {
+        b = B::Right;
+      } else {
+        why = "click's button is left, middle or right";
+        return false;
+      }
+      rest = rest.substr(0, rest.rfind(words[2]));
+    }
+    if (!ParsePoints(rest, 2, "click", v, why)) return false;
+    p.events = {Event(K::Move, v[0], v[1]), Event(K::Press, v[0], v[1], false, b),
+                Event(K::Release, v[0], v[1], false, b)};
+    MouseX = v[0], MouseY = v[1];
+  } else {  // drag, swipe
+    const bool touch = command == "swipe";
+    if (!ParsePoints(rest, 4, std::string(command).c_str(), v, why)) return false;
+    if (!touch) p.events.push_back(Event(K::Move, v[0], v[1]));
+    p.events.push_back(Event(K::Press, v[0], v[1], touch, B::Left));
+    p.events.push_back(Event(K::Move, v[2], v[3], touch));
+    p.events.push_back(Event(K::Release, v[2], v[3], touch, B::Left));
+    if (!touch) MouseX = v[2], MouseY = v[3];
+  }
+  item = p;
+  return true;
+}
+
 bool ParseStamp(std::string_view rest, Item& item, std::string& why) {
   std::vector<std::string_view> words = Words(rest);
   if (words.size() != 1) {
@@ -265,6 +362,9 @@ bool ParseLine(std::string_view line, std::optional<Item>& item, std::string& wh
     ok = ParseHold(rest, parsed, why);
   else if (command == "stamp")
     ok = ParseStamp(rest, parsed, why);
+  else if (command == "move" || command == "click" || command == "drag" || command == "wheel" ||
+           command == "tap" || command == "tap2" || command == "swipe")
+    ok = ParsePointer(command, rest, parsed, why);
   else {
     why = "unknown command '" + std::string(command) + "'";
     ok = false;
@@ -278,6 +378,8 @@ bool ParseLine(std::string_view line, std::optional<Item>& item, std::string& wh
 bool QueueScript(std::istream& in, const std::string& name, std::string& error) {
   std::vector<std::pair<int, Item>> items;
   std::string line;
+  MouseX = ScreenWidth / 2;
+  MouseY = ScreenHeight / 2;
   for (int number = 1; std::getline(in, line); ++number) {
     std::optional<Item> item;
     std::string why;
@@ -301,6 +403,8 @@ bool QueueScript(std::istream& in, const std::string& name, std::string& error) 
       HeadlessQueueClock(c->v[0], c->v[1], c->v[2], c->v[3], c->v[4], c->v[5]);
     } else if (auto* h = std::get_if<Hold>(&item)) {
       HeadlessQueueHold(h->key, h->microseconds);
+    } else if (auto* q = std::get_if<Pointer>(&item)) {
+      HeadlessQueuePointer(q->events);
     } else if (auto* t = std::get_if<Stamp>(&item)) {
       HeadlessQueueCall([path = t->path, where = name + ":" + std::to_string(number)] {
         WriteStamp(path, where);

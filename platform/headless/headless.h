@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 
 // Virtual time, in microseconds since midnight of the virtual date (it keeps counting
 // past midnight; GetDate then gives the following days).
@@ -29,6 +30,9 @@ void HeadlessClearKeys();
 // Keys pressed in quick succession: all go into the buffer at once, those that do not
 // fit are dropped.
 void HeadlessQueueBurst(const std::vector<KeyCode>& keys);
+// Pointer events that arrive together (a click: move, press, release), taken like a
+// burst of keys.
+void HeadlessQueuePointer(const std::vector<PointerEvent>& events);
 // Virtual time passes with no key; the following items wait until it has passed.
 void HeadlessQueueWait(int64_t microseconds);
 // A screenshot taken when reached; failing to write it ends the program with status 2.

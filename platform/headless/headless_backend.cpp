@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/png.h"
+#include "platform/pointer.h"
 #include "platform/video.h"
 
 namespace {
@@ -21,8 +22,9 @@ struct Date {
 };
 
 struct Item {
-  enum Kind { Keys, Wait, Shot, Clock, Call, Hold } kind = Keys;
+  enum Kind { Keys, Wait, Shot, Clock, Call, Hold, Pointer } kind = Keys;
   std::vector<KeyCode> keys;
+  std::vector<PointerEvent> pointer;
   int64_t microseconds = 0;
   std::string path, where;
   int clock[6] = {};
@@ -120,12 +122,16 @@ enum class Taken { Key, Waiting, Nothing };
 Taken TakeItems() {
   HeadlessState& s = S();
   FeedHeldKey();
-  while (KeyBufferEmpty()) {
+  while (!InputPending()) {
     if (s.items.empty()) return Taken::Nothing;
     Item& it = s.items.front();
     switch (it.kind) {
       case Item::Keys:
         for (KeyCode k : it.keys) PushKeyCode(k);
+        s.items.pop_front();
+        break;
+      case Item::Pointer:
+        for (const PointerEvent& e : it.pointer) PushPointerEvent(e);
         s.items.pop_front();
         break;
       case Item::Wait:
@@ -190,7 +196,7 @@ void BackendShowScreen(const ScreenRect&) { ++S().shows; }
 int64_t BackendNow() { return S().now; }
 
 void BackendPollInput() {
-  if (TakeItems() == Taken::Nothing && KeyBufferEmpty()) RunOut(false);
+  if (TakeItems() == Taken::Nothing && !InputPending()) RunOut(false);
 }
 
 void BackendWaitInput(int64_t deadline) {
@@ -267,11 +273,19 @@ void HeadlessClearKeys() {
   S().waitStarted = false;
   S().holdStarted = false;
   ClearKeyBuffer();
+  ClearPointerEvents();
 }
 
 void HeadlessQueueBurst(const std::vector<KeyCode>& keys) {
   Item it;
   it.keys = keys;
+  QueueItem(std::move(it));
+}
+
+void HeadlessQueuePointer(const std::vector<PointerEvent>& events) {
+  Item it;
+  it.kind = Item::Pointer;
+  it.pointer = events;
   QueueItem(std::move(it));
 }
 

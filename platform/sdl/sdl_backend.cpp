@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/frame_internal.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/scale.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_icon.h"
@@ -145,7 +146,7 @@ ReadyTrace& Trace() {
 
 void TraceReady(const char* state) {
   ReadyTrace& t = Trace();
-  if (t.fd < 0 || !KeyBufferEmpty() || ScreenChangedSinceShown()) return;
+  if (t.fd < 0 || InputPending() || ScreenChangedSinceShown()) return;
   char line[sizeof t.last];
   int n = std::snprintf(line, sizeof line, "%s %u\n", state, unsigned(t.keys));
   if (std::strcmp(line, t.last) == 0) return;
@@ -153,10 +154,75 @@ void TraceReady(const char* state) {
   if (write(t.fd, line, size_t(n)) != n) t.fd = -1;
 }
 
+// The system's cursor over the window: shown while the mouse moves, hidden a few seconds
+// after it stopped and as soon as a key is pressed.
+constexpr int64_t CursorLinger = 3000000;
+bool CursorShown = true;
+int64_t CursorMovedAt = 0;
+
+void HideCursor() {
+  if (!CursorShown) return;
+  CursorShown = false;
+  SDL_ShowCursor(SDL_DISABLE);
+}
+
+void ShowCursorAgain() {
+  CursorMovedAt = BackendNow();
+  if (CursorShown) return;
+  CursorShown = true;
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+// The moment the cursor is due to hide, or never.
+int64_t CursorDeadline() { return CursorShown ? CursorMovedAt + CursorLinger : INT64_MAX; }
+
 void Push(uint8_t character, uint8_t scanCode, bool repeat) {
   if (!PushKey(character, scanCode, repeat)) return;
   ++Trace().keys;
   Trace().keyTested = false;
+  HideCursor();
+}
+
+// A window position (in SDL's window coordinates) on the 640 x 480 screen as shown.
+bool WindowToScreen(int wx, int wy, int16_t& x, int16_t& y) {
+  Display& d = D();
+  SDL_Surface* surface = SDL_GetWindowSurface(d.window);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(d.window, &ww, &wh);
+  if (!surface || ww <= 0 || wh <= 0) return false;
+  const ScreenFit fit = FitScreen(surface->w, surface->h, WholeFactorsOnly());
+  if (fit.width <= 0 || fit.height <= 0) return false;
+  // Surface pixels may be finer than window coordinates (a high-density display).
+  const int64_t sx = int64_t(wx) * surface->w / ww - fit.left;
+  const int64_t sy = int64_t(wy) * surface->h / wh - fit.top;
+  x = int16_t(std::clamp<int64_t>(sx * ScreenWidth / fit.width, -1, ScreenWidth));
+  y = int16_t(std::clamp<int64_t>(sy * ScreenHeight / fit.height, -1, ScreenHeight));
+  return sx >= 0 && sy >= 0 && x < ScreenWidth && y < ScreenHeight;
+}
+
+PointerButton ButtonOf(uint8_t button) {
+  if (button == SDL_BUTTON_LEFT) return PointerButton::Left;
+  if (button == SDL_BUTTON_MIDDLE) return PointerButton::Middle;
+  if (button == SDL_BUTTON_RIGHT) return PointerButton::Right;
+  return PointerButton::None;
+}
+
+// A mouse event for the screens. Presses and wheel notches count for the readiness
+// trace as keys do; motion alone does not.
+void PushMouse(PointerKind kind, int wx, int wy, uint8_t button, int wheel) {
+  PointerEvent e;
+  e.kind = kind;
+  e.button = ButtonOf(button);
+  e.wheel = int16_t(std::clamp(wheel, -100, 100));
+  const bool inside = WindowToScreen(wx, wy, e.x, e.y);
+  if (kind == PointerKind::Press && (!inside || e.button == PointerButton::None)) return;
+  if (kind == PointerKind::Release && e.button == PointerButton::None) return;
+  if ((kind == PointerKind::Move || kind == PointerKind::Wheel) && !inside) return;
+  if (!PushPointerEvent(e)) return;
+  if (kind == PointerKind::Press || kind == PointerKind::Wheel) {
+    ++Trace().keys;
+    Trace().keyTested = false;
+  }
 }
 
 void ToggleFullScreen() {
@@ -187,6 +253,27 @@ void HandleEvent(const SDL_Event& e) {
       if (Keys().KeyDown(e.key, Push) == KeyAction::ToggleFullScreen && !e.key.repeat)
         ToggleFullScreen();
       break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      ShowCursorAgain();
+      PushMouse(PointerKind::Move, e.motion.x, e.motion.y, 0, 0);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      ShowCursorAgain();
+      PushMouse(e.type == SDL_MOUSEBUTTONDOWN ? PointerKind::Press : PointerKind::Release,
+                e.button.x, e.button.y, e.button.button, 0);
+      break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+      ShowCursorAgain();
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      PushMouse(PointerKind::Wheel, mx, my, 0, steps);
+      break;
+    }
     case SDL_TEXTINPUT:
       Keys().Text(e.text, Push);
       break;
@@ -223,6 +310,8 @@ void PollEvents() {
 // the deadline ends the wait, and one that ran to its end leaves nothing to ask for.
 void WaitEvent(int64_t deadline) {
   Display& d = D();
+  if (CursorDeadline() <= BackendNow()) HideCursor();
+  deadline = std::min(deadline, CursorDeadline());
   int timeout = -1;
   if (deadline != BackendForever) {
     int64_t left = deadline - BackendNow();
@@ -312,14 +401,14 @@ int64_t BackendNow() {
 
 void BackendPollInput() {
   if (D().window) PollEvents();
-  if (KeyBufferEmpty()) Trace().keyTested = true;
+  if (!InputPending()) Trace().keyTested = true;
 }
 
 void BackendWaitInput(int64_t deadline) {
   // Without a window no key can ever come.
   if (!D().window && deadline == BackendForever) EndProgram();
   for (;;) {
-    if (!KeyBufferEmpty() || BackendNow() >= deadline) return;
+    if (InputPending() || BackendNow() >= deadline) return;
     TraceReady("wait");
     if (D().window)
       WaitEvent(deadline);

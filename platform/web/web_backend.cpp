@@ -17,6 +17,7 @@
 #include "platform/frame_internal.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
+#include "platform/pointer.h"
 #include "platform/scale.h"
 #include "platform/sharpscale.h"
 #include "platform/video.h"
@@ -128,7 +129,7 @@ void BackendPollInput() {}
 
 void BackendWaitInput(int64_t deadline) {
   SyncIfChanged();
-  while (KeyBufferEmpty()) {
+  while (!InputPending()) {
     // Ready for the page's tests: waiting for a key with everything drawn shown.
     WebSetWaiting(!ScreenChangedSinceShown());
     if (deadline == BackendForever) {
@@ -210,6 +211,24 @@ EMSCRIPTEN_KEEPALIVE int kv_key(int shift, int alt, int ctrl, int numLock, int r
   if (text.empty() || text[0] == 0) return 0;
   PushKey(uint8_t(text[0]), 0, repeat != 0);
   return 1;
+}
+
+// One pointer event from the page, in pixels of the 640 x 480 screen (the page maps the
+// canvas's shown size onto it): kind 0 move, 1 press, 2 release, 3 wheel; button 1 left,
+// 2 middle, 3 right; touch 1 for a finger. 1 when it went into the queue.
+EMSCRIPTEN_KEEPALIVE int kv_pointer(int kind, int button, int touch, int x, int y, int wheel) {
+  if (kind < 0 || kind > 3 || button < 0 || button > 3) return 0;
+  PointerEvent e;
+  e.kind = PointerKind(kind);
+  e.button = PointerButton(button);
+  e.touch = touch != 0;
+  e.x = int16_t(std::clamp(x, -1, ScreenWidth));
+  e.y = int16_t(std::clamp(y, -1, ScreenHeight));
+  e.wheel = int16_t(std::clamp(wheel, -100, 100));
+  // Off the screen, a press or a move means nothing; a release still ends a drag.
+  const bool inside = x >= 0 && y >= 0 && x < ScreenWidth && y < ScreenHeight;
+  if (!inside && e.kind != PointerKind::Release) return 0;
+  return PushPointerEvent(e) ? 1 : 0;
 }
 
 }  // extern "C"
