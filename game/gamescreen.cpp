@@ -1,6 +1,7 @@
 #include "game/gamescreen.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "db/figures.h"
@@ -368,10 +369,10 @@ bool ActOnKey(GameMode mode, KeyCode key) {
 
 // A touch that began on the floating piece drags it, held by the cell it was taken at.
 struct TouchDrag {
-  bool down = false;     // a finger is on the screen
-  bool onPiece = false;  // it came down on the floating piece
-  bool moved = false;    // it has left the cell it came down on
-  int col = 0, row = 0;  // the cell it came down on
+  bool down = false;         // a finger is on the screen
+  bool onPiece = false;      // it came down on the floating piece
+  bool moved = false;        // it has left the cell it came down on
+  int col = 0, row = 0;      // the cell it came down on
   int grabX = 0, grabY = 0;  // that cell's offset in the piece's box
 };
 TouchDrag Touch;
@@ -422,12 +423,30 @@ void PlaceFloating(int col, int row, int grabX, int grabY, bool fitOnly) {
   DrawPiece(CurrentPiece, Float);
 }
 
-// The mouse holds the floating piece by the middle of its box.
-void FollowMouse(int col, int row) {
-  if (CurrentPiece == NoPiece) return;
-  const PieceState& p = Pieces[CurrentPiece];
-  PlaceFloating(col, row, p.width / 2, p.height / 2, true);
+// The cell a piece is held by: of its own cells the one nearest the middle of its box
+// (the first of equals), so that the pointer is always over the piece itself.
+void AnchorCell(PieceId piece, int& dx, int& dy) {
+  const PieceState& p = Pieces[piece];
+  int best = -1;
+  for (const PieceCell& c : p.cells) {
+    const int ex = 2 * c.dx - (p.width - 1), ey = 2 * c.dy - (p.height - 1);
+    const int d = ex * ex + ey * ey;
+    if (best >= 0 && d >= best) continue;
+    best = d;
+    dx = c.dx;
+    dy = c.dy;
+  }
 }
+
+// The floating piece held by its anchor cell over (col, row).
+void PlaceByAnchor(int col, int row, bool fitOnly) {
+  if (CurrentPiece == NoPiece) return;
+  int dx = 0, dy = 0;
+  AnchorCell(CurrentPiece, dx, dy);
+  PlaceFloating(col, row, dx, dy, fitOnly);
+}
+
+void FollowMouse(int col, int row) { PlaceByAnchor(col, row, true); }
 
 // A put-down piece becomes the floating one, as Tab and Shift+Tab make it: the floating
 // piece goes down first, which it must fit to do.
@@ -450,6 +469,7 @@ void PutDownByPointer() {
   }
 }
 
+// Turns or mirrors the floating piece about the cell under the mouse.
 void TurnUnderPointer(KeyCode key, int col, int row, bool onBoard) {
   TurnOrFlip(key);
   if (onBoard) FollowMouse(col, row);
@@ -501,8 +521,7 @@ void ActOnPointer(const PointerEvent& e) {
         } else if (CurrentPiece == NoPiece) {
           TakePiece();
         } else {
-          const PieceState& p = Pieces[CurrentPiece];
-          PlaceFloating(col, row, p.width / 2, p.height / 2, false);
+          PlaceByAnchor(col, row, false);
         }
         return;
       }
@@ -516,7 +535,10 @@ void ActOnPointer(const PointerEvent& e) {
       if (onBoard) FollowMouse(col, row);
       return;
     case PointerKind::Wheel:
-      if (e.wheel != 0) TurnUnderPointer(e.wheel > 0 ? KeyHome : KeyPgUp, col, row, onBoard);
+      // A turn a notch, over the board only; four make a whole turn.
+      if (!onBoard) return;
+      for (int k = std::min(std::abs(int(e.wheel)), 4); k > 0; --k)
+        TurnUnderPointer(e.wheel > 0 ? KeyHome : KeyPgUp, col, row, true);
       return;
     case PointerKind::Release:
       return;
@@ -537,13 +559,14 @@ void ActOnPointer(const PointerEvent& e) {
     TakePiece();
     return;
   }
+  // Over the floating piece the click puts it down; over a piece put down (where the
+  // floating one, which follows the mouse only where it fits, could not go) it lifts
+  // that piece; over an empty cell the floating piece cannot reach it does nothing.
   FollowMouse(col, row);
   if (PieceCovers(CurrentPiece, col, row)) {
     PutDownByPointer();
   } else if (const uint8_t q = PutDownPieceAt(col, row); q != NoPiece) {
     LiftPiece(q);
-  } else {
-    PutDownByPointer();
   }
 }
 

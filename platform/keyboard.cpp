@@ -105,7 +105,13 @@ KeyCode ReadKeyCode() {
 bool KeyWaiting() {
   PresentWhilePolling();
   if (ConsoleKeyPressed()) return true;
+  // A loop that tests for keys alone does not take the pointer's events: they go, and
+  // what came after them is looked at.
+  if (!PointerQueueEmpty()) {
+    ClearPointerEvents();
+    if (ConsoleKeyPressed()) return true;
+  }
   if (IdleWhilePolling() && ConsoleKeyPressed()) return true;
-  ClearPointerEvents();  // a loop that tests for keys alone does not take them
+  ClearPointerEvents();
   return false;
 }

@@ -14,9 +14,9 @@ enum class PointerButton : uint8_t { None, Left, Middle, Right };
 struct PointerEvent {
   PointerKind kind = PointerKind::Move;
   PointerButton button = PointerButton::None;  // Press and Release
-  bool touch = false;  // a finger: a tap is a press and a release of Left
-  int16_t x = 0, y = 0;  // on the screen: 0..639, 0..479
-  int16_t wheel = 0;     // Wheel: steps, positive away from the player (up)
+  bool touch = false;                          // a finger: a tap is a press and a release of Left
+  int16_t x = 0, y = 0;                        // on the screen: 0..639, 0..479
+  int16_t wheel = 0;                           // Wheel: steps, positive away from the player (up)
 };
 
 // Queues an event, its place clamped onto the screen; a move right after a move replaces

@@ -201,8 +201,7 @@ bool ParsePoints(std::string_view rest, size_t count, const char* command, int16
   if (words.size() != count) return false;
   for (size_t k = 0; k < count; ++k) {
     long n;
-    if (!ParseNumber(words[k], n, 0, k % 2 == 0 ? ScreenWidth - 1 : ScreenHeight - 1))
-      return false;
+    if (!ParseNumber(words[k], n, 0, k % 2 == 0 ? ScreenWidth - 1 : ScreenHeight - 1)) return false;
     v[k] = int16_t(n);
   }
   return true;
@@ -222,8 +221,7 @@ PointerEvent Event(PointerKind kind, int16_t x, int16_t y, bool touch = false,
 // move X Y; click X Y [left|middle|right]; drag X1 Y1 X2 Y2 (left button held); wheel N
 // (steps, positive away from the player); tap X Y and tap2 X Y (one finger, two);
 // swipe X1 Y1 X2 Y2 (a finger drawn across).
-bool ParsePointer(std::string_view command, std::string_view rest, Item& item,
-                  std::string& why) {
+bool ParsePointer(std::string_view command, std::string_view rest, Item& item, std::string& why) {
   Pointer p;
   int16_t v[4];
   using K = PointerKind;

@@ -10,6 +10,7 @@
 
 #include "db/figures.h"
 #include "platform/cp866.h"
+#include "puzzle/board.h"
 #include "tests/game/game_support.h"
 #include "ui/text.h"
 
@@ -153,6 +154,58 @@ TEST_F(ScenarioTest, MenuEntriesComeBackToTheMenu) {
   }
   const Screenshot c = Shot("compose.png");
   EXPECT_EQ(c.At(300, 240), Black);  // the empty board
+}
+
+// The default figure solved with the mouse alone, as a script: the list's column opens
+// the list, its first row takes the next piece; over the piece's place the right button
+// mirrors it and the wheel turns it, the piece following the pointer by its anchor cell
+// (its own cell nearest the middle of its box); a click there puts it down and opens the
+// list again. The last piece lands in its place as it is taken.
+std::string MouseSolveLines() {
+  std::string lines = "click 600 240\n";
+  for (int p = 0; p < 12; ++p) {
+    const Placement t = DecodeWord(DefaultFigure.solution[p]);
+    const PieceState saved = Pieces[p];
+    Pieces[p] = PieceState{};
+    Pieces[p].rotation = uint8_t(t.rotation);
+    Pieces[p].flip = uint8_t(t.flip);
+    ShapePiece(PieceId(p));
+    int ax = 0, ay = 0, best = -1;
+    for (const PieceCell& c : Pieces[p].cells) {
+      const int ex = 2 * c.dx - (Pieces[p].width - 1), ey = 2 * c.dy - (Pieces[p].height - 1);
+      if (best >= 0 && ex * ex + ey * ey >= best) continue;
+      best = ex * ex + ey * ey;
+      ax = c.dx, ay = c.dy;
+    }
+    Pieces[p] = saved;
+    const std::string at = std::to_string(117 + 20 * (t.x + ax) + 10) + " " +
+                           std::to_string(70 + 20 * (t.y + ay) + 10);
+    lines += "click 580 89\nmove " + at + "\n";
+    if (t.flip) lines += "click " + at + " right\n";
+    if (t.rotation) lines += "wheel " + std::to_string(t.rotation) + "\n";
+    if (p < 11) lines += "click " + at + "\n";
+  }
+  return lines;
+}
+
+// Solved with the mouse, the figure leaves the same files (time, rating, solved flag and
+// best result) and the same menu as solved by keys.
+TEST_F(ScenarioTest, SolvingWithTheMouseLeavesWhatTheKeysLeave) {
+  const std::string end = "wait 1.5\nshot gold-%.png\nkey Enter\nshot menu-%.png\nkey Esc\n";
+  auto named = [&](const char* way) {
+    std::string e = end;
+    for (size_t at; (at = e.find('%')) != std::string::npos;) e.replace(at, 1, way);
+    return e;
+  };
+  Run("key Enter\nkey Enter\n" + KeyLines(SolveDefaultFigureKeys()) + named("keys"));
+  const std::vector<uint8_t> players = File("PLAYERS.KDB"), figures = File("PIC12.KDB");
+  for (const char* name : {"PLAYERS.KDB", "PIC12.KDB", "PICINDEX.KDB", "JOURNAL.KDB"})
+    std::filesystem::remove(dir.File(name));
+  Run("key Enter\nkey Enter\n" + MouseSolveLines() + named("mouse"));
+  EXPECT_EQ(File("PLAYERS.KDB"), players);
+  EXPECT_EQ(File("PIC12.KDB"), figures);
+  // The gold glow shimmers on its own clock; the menu after it is the same.
+  EXPECT_TRUE(Shot("menu-mouse.png").pixels == Shot("menu-keys.png").pixels);
 }
 
 // The road of one figure: logged in, chosen, solved by keys in about 100 seconds, glowing gold

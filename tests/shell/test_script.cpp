@@ -14,6 +14,7 @@
 #include "platform/graph.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "tests/support/scenario.h"
 #include "tools/headless_script.h"
 
@@ -180,6 +181,59 @@ TEST_F(Script, BadLinesAreRefusedNamingTheLine) {
     EXPECT_EQ(HeadlessQueuedItems(), 0u) << "nothing of a bad script is queued";
   }
   EXPECT_TRUE(Queue("clock 2024-02-29 10:00:00\nwait 0.000001\n"));
+}
+
+// The pointer's words: each gives the events a player's mouse or finger would, in
+// screen pixels; a wheel turns where the mouse was last put.
+TEST_F(Script, PointerLinesGiveMouseAndFingerEvents) {
+  using K = PointerKind;
+  using B = PointerButton;
+  struct Seen {
+    K kind;
+    B button;
+    bool touch;
+    int x, y, wheel;
+    bool operator==(const Seen&) const = default;
+  };
+  ASSERT_TRUE(
+      Queue("move 10 20\nwheel -2\nclick 639 479 right\ndrag 1 2 3 4\nwheel 3\n"
+            "tap 5 6\ntap2 7 8\nswipe 9 10 11 12\n"));
+  std::vector<Seen> seen;
+  for (PointerEvent e; TakePointerEvent(e);)
+    seen.push_back({e.kind, e.button, e.touch, e.x, e.y, e.wheel});
+  const std::vector<Seen> expected = {
+      {K::Move, B::None, false, 10, 20, 0},       {K::Wheel, B::None, false, 10, 20, -2},
+      {K::Move, B::None, false, 639, 479, 0},     {K::Press, B::Right, false, 639, 479, 0},
+      {K::Release, B::Right, false, 639, 479, 0}, {K::Move, B::None, false, 1, 2, 0},
+      {K::Press, B::Left, false, 1, 2, 0},        {K::Move, B::None, false, 3, 4, 0},
+      {K::Release, B::Left, false, 3, 4, 0},      {K::Wheel, B::None, false, 3, 4, 3},
+      {K::Press, B::Left, true, 5, 6, 0},         {K::Release, B::Left, true, 5, 6, 0},
+      {K::Press, B::Right, true, 7, 8, 0},        {K::Release, B::Right, true, 7, 8, 0},
+      {K::Press, B::Left, true, 9, 10, 0},        {K::Move, B::None, true, 11, 12, 0},
+      {K::Release, B::Left, true, 11, 12, 0},
+  };
+  EXPECT_TRUE(seen == expected) << seen.size() << " events";
+
+  const char* bad[] = {"move",      "move 1",      "move 640 0",     "move 0 480",
+                       "move -1 0", "click 1 2 3", "click 1 2 up",   "drag 1 2 3",
+                       "wheel",     "wheel 0",     "wheel 101",      "wheel x",
+                       "tap 1",     "tap2 1 2 3",  "swipe 1 2 3 4 5"};
+  for (const char* line : bad) {
+    std::string error;
+    EXPECT_FALSE(Queue(std::string(line) + "\n", &error)) << line;
+    EXPECT_EQ(error.rfind("s.txt:1: ", 0), 0u) << line << " -> " << error;
+  }
+}
+
+// A screen that reads keys alone lets pointer events go: they never stand between it and
+// the keys that follow.
+TEST_F(Script, KeyReadsLetPointerEventsGo) {
+  ASSERT_TRUE(Queue("click 5 5\nkey Enter\nclick 6 6\nkey Esc\n"));
+  EXPECT_EQ(ReadKeyCode(), KeyEnter);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(ReadKeyCode(), KeyEsc);
+  PointerEvent e;
+  EXPECT_FALSE(TakePointerEvent(e));
 }
 
 using ScriptDeath = Script;

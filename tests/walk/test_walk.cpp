@@ -1,6 +1,6 @@
-// A long, seeded random walk of keys through the whole program on the headless screen.
-// Every key the program reads is a chance to check the board and the piece list; at the
-// end the database must still pass start-up's checks unchanged.
+// A long, seeded random walk of keys and pointer events through the whole program on the headless
+// screen. Every key the program reads is a chance to check the board and the piece list; at the end
+// the database must still pass start-up's checks unchanged.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,10 +29,10 @@ namespace {
 
 struct Walk {
   std::mt19937 random;
-  long keysLeft = 0;       // random keys still to give in this run
-  long keysGiven = 0;      // over all runs
-  long checks = 0;         // invariant checks made
-  bool leaving = false;    // out of keys: Esc or Enter until the program ends
+  long keysLeft = 0;     // random keys still to give in this run
+  long keysGiven = 0;    // over all runs
+  long checks = 0;       // invariant checks made
+  bool leaving = false;  // out of keys: Esc or Enter until the program ends
   std::vector<std::string> failures;
 } walk;
 
@@ -61,8 +61,10 @@ void CheckPieces(bool withBoard) {
   for (int p = 0; p < 12; ++p) {
     const PieceState& s = Pieces[p];
     if (s.inUse) ++inUse;
-    if (bool(s.inUse) == inList[p]) Fail("piece " + std::to_string(p) + " in both or neither place");
-    if (s.x + s.width > 20 || s.y + s.height > 20) Fail("piece " + std::to_string(p) + " off the board");
+    if (bool(s.inUse) == inList[p])
+      Fail("piece " + std::to_string(p) + " in both or neither place");
+    if (s.x + s.width > 20 || s.y + s.height > 20)
+      Fail("piece " + std::to_string(p) + " off the board");
   }
   if (inUse != PiecesOnBoard) Fail("PiecesOnBoard differs from the pieces in use");
   if (PieceList.count != 12 - PiecesOnBoard) Fail("list size differs from the pieces left");
@@ -79,7 +81,8 @@ void CheckPieces(bool withBoard) {
   CellBitmap others{};
   for (int p = 0; p < 12; ++p)
     if (Pieces[p].inUse && p != CurrentPiece)
-      for (const PieceCell& c : Pieces[p].cells) ToggleCell(others, Pieces[p].x + c.dx, Pieces[p].y + c.dy);
+      for (const PieceCell& c : Pieces[p].cells)
+        ToggleCell(others, Pieces[p].x + c.dx, Pieces[p].y + c.dy);
   CellBitmap all = others;
   for (const PieceCell& c : Pieces[CurrentPiece].cells)
     ToggleCell(all, Pieces[CurrentPiece].x + c.dx, Pieces[CurrentPiece].y + c.dy);
@@ -87,14 +90,57 @@ void CheckPieces(bool withBoard) {
 }
 
 KeyCode RandomKey() {
-  static const KeyCode keys[] = {
-      KeyInsert, KeyInsert, KeyInsert, KeyInsert, KeyDelete, KeyDelete, KeyUp,    KeyUp,
-      KeyDown,   KeyDown,   KeyLeft,   KeyLeft,   KeyRight,  KeyRight,  KeyHome,  KeyPgUp,
-      KeyEnd,    KeyPgDn,   KeyTab,    KeyTab,    KeyTab,    KeyShiftTab, KeyEnter, KeyEnter,
-      KeyEnter,  KeyEnter,  KeyEsc,    KeyBackspace, 'a',    '1',       0x80,     ' ',
-      // The laptop letters (Latin and Cyrillic) and the key help.
-      'q',       'E',       'f',       0xE6 /* ц */, 's',   0x8A /* К */, KeyF1};
+  static const KeyCode keys[] = {KeyInsert, KeyInsert, KeyInsert, KeyInsert, KeyDelete, KeyDelete,
+                                 KeyUp, KeyUp, KeyDown, KeyDown, KeyLeft, KeyLeft, KeyRight,
+                                 KeyRight, KeyHome, KeyPgUp, KeyEnd, KeyPgDn, KeyTab, KeyTab,
+                                 KeyTab, KeyShiftTab, KeyEnter, KeyEnter, KeyEnter, KeyEnter,
+                                 KeyEsc, KeyBackspace, 'a', '1', 0x80, ' ',
+                                 // The laptop letters (Latin and Cyrillic) and the key help.
+                                 'q', 'E', 'f', 0xE6 /* ц */, 's', 0x8A /* К */, KeyF1};
   return keys[walk.random() % (sizeof keys / sizeof keys[0])];
+}
+
+// A mouse or finger action anywhere on the screen, mostly over the board and the list:
+// a click with any button, a drag, a wheel notch or three, a tap, two fingers, a swipe.
+std::vector<PointerEvent> RandomPointer() {
+  auto point = [](PointerEvent& e) {
+    const bool board = walk.random() % 4 != 0;
+    e.x = int16_t(board ? 100 + walk.random() % 540 : walk.random() % 640);
+    e.y = int16_t(board ? 60 + walk.random() % 420 : walk.random() % 480);
+  };
+  PointerEvent a, b;
+  point(a);
+  point(b);
+  const int kind = int(walk.random() % 6);
+  a.touch = b.touch = kind >= 3;
+  const PointerButton button = PointerButton(1 + walk.random() % 3);
+  auto with = [](PointerEvent e, PointerKind k, PointerButton bt = PointerButton::None) {
+    e.kind = k;
+    e.button = bt;
+    return e;
+  };
+  switch (kind) {
+    case 0:
+      return {with(a, PointerKind::Move), with(a, PointerKind::Press, button),
+              with(a, PointerKind::Release, button)};
+    case 1:
+      return {with(a, PointerKind::Move), with(a, PointerKind::Press, PointerButton::Left),
+              with(b, PointerKind::Move), with(b, PointerKind::Release, PointerButton::Left)};
+    case 2: {
+      PointerEvent w = with(a, PointerKind::Wheel);
+      w.wheel = int16_t(int(walk.random() % 7) - 3);
+      return {with(a, PointerKind::Move), w};
+    }
+    case 3:
+      return {with(a, PointerKind::Press, PointerButton::Left),
+              with(a, PointerKind::Release, PointerButton::Left)};
+    case 4:
+      return {with(a, PointerKind::Press, PointerButton::Right),
+              with(a, PointerKind::Release, PointerButton::Right)};
+    default:
+      return {with(a, PointerKind::Press, PointerButton::Left), with(b, PointerKind::Move),
+              with(b, PointerKind::Release, PointerButton::Left)};
+  }
 }
 
 // Keeps one input item queued: random keys, now and then a pause, and once the run's
@@ -112,6 +158,8 @@ void TopUp() {
   }
   ++walk.keysGiven;
   if (walk.random() % 40 == 0) HeadlessQueueWait(int64_t(walk.random() % 3000000));
+  // A screen that reads keys alone lets a pointer event go, so a key always follows one.
+  if (walk.random() % 6 == 0) HeadlessQueuePointer(RandomPointer());
   HeadlessQueueKeys({RandomKey()});
 }
 
@@ -126,6 +174,21 @@ extern "C" KeyCode __wrap__Z11ReadKeyCodev() {
 extern "C" bool __wrap__Z10KeyWaitingv() {
   TopUp();
   return __real__Z10KeyWaitingv();
+}
+
+// The screens that take the pointer as well as keys.
+extern "C" bool __real__Z12InputWaitingv();
+extern "C" InputEvent __real__Z9ReadInputv();
+
+extern "C" bool __wrap__Z12InputWaitingv() {
+  TopUp();
+  return __real__Z12InputWaitingv();
+}
+
+extern "C" InputEvent __wrap__Z9ReadInputv() {
+  TopUp();
+  if (active) CheckPieces(CurrentWindow == nullptr);
+  return __real__Z9ReadInputv();
 }
 
 namespace {
@@ -184,8 +247,8 @@ TEST(RandomWalk, ThousandsOfKeysLeaveTheProgramAndTheDatabaseSound) {
   for (const std::string& f : walk.failures) ADD_FAILURE() << f;
   int stored = 0;
   for (int n = 2; n <= 12; ++n) stored += ListCount(uint8_t(n));
-  std::printf("walk: %ld keys, %d runs, %ld checks, %d figures in the database\n",
-              walk.keysGiven, run, walk.checks, stored);
+  std::printf("walk: %ld keys, %d runs, %ld checks, %d figures in the database\n", walk.keysGiven,
+              run, walk.checks, stored);
   EXPECT_GT(run, 1);
   EXPECT_GT(walk.checks, 1000);
 
