@@ -189,9 +189,10 @@ std::string MouseSolveLines() {
 }
 
 // Solved with the mouse, the figure leaves the same files (time, rating, solved flag and
-// best result) and the same menu as solved by keys.
+// best result), the same result window and the same menu as solved by keys.
 TEST_F(ScenarioTest, SolvingWithTheMouseLeavesWhatTheKeysLeave) {
-  const std::string end = "wait 1.5\nshot gold-%.png\nkey Enter\nshot menu-%.png\nkey Esc\n";
+  const std::string end =
+      "wait 1.5\nkey Enter\nshot result-%.png\nkey Enter\nkey Esc\nshot menu-%.png\nkey Esc\n";
   auto named = [&](const char* way) {
     std::string e = end;
     for (size_t at; (at = e.find('%')) != std::string::npos;) e.replace(at, 1, way);
@@ -204,7 +205,7 @@ TEST_F(ScenarioTest, SolvingWithTheMouseLeavesWhatTheKeysLeave) {
   Run("key Enter\nkey Enter\n" + MouseSolveLines() + named("mouse"));
   EXPECT_EQ(File("PLAYERS.KDB"), players);
   EXPECT_EQ(File("PIC12.KDB"), figures);
-  // The gold glow shimmers on its own clock; the menu after it is the same.
+  EXPECT_TRUE(Shot("result-mouse.png").pixels == Shot("result-keys.png").pixels);
   EXPECT_TRUE(Shot("menu-mouse.png").pixels == Shot("menu-keys.png").pixels);
 }
 
