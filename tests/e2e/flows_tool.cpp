@@ -3,6 +3,7 @@
 // the database files a flow leaves behind.
 //
 //   flows_tool solve-keys SHOT-AFTER-PIECE SHOT-NAME
+//   flows_tool solve-mouse SHOT-AFTER-PIECE SHOT-NAME
 //   flows_tool compare RUNNER.png WINDOW.ppm [x1 y1 x2 y2]   (rectangle left out, inclusive)
 //   flows_tool check-solve FRESH REF REAL START END          (START/END: epoch seconds)
 //   flows_tool check-compose BEFORE REF REAL START END
@@ -24,6 +25,7 @@
 #include "db/players.h"
 #include "db/records.h"
 #include "platform/cp866.h"
+#include "puzzle/board.h"
 #include "puzzle/figure.h"
 #include "puzzle/pieces.h"
 #include "tests/support/scenario.h"
@@ -136,6 +138,37 @@ int SolveKeys(int shotAfter, const char* shotName) {
     for (int i = left; i < x; ++i) std::printf("key Right\n");
     for (int i = y; i < top; ++i) std::printf("key Up\n");
     for (int i = top; i < y; ++i) std::printf("key Down\n");
+    if (p + 1 == shotAfter) std::printf("wait 1\nshot %s\n", shotName);
+  }
+  return 0;
+}
+
+// The same with the mouse alone: the list's column opens the list and its first row takes
+// the next piece; over the piece's place the right button mirrors it and the wheel turns
+// it, the piece following the mouse by its anchor cell (its own cell nearest the middle of
+// its box); a click there puts it down and opens the list again. The last piece lands in
+// its place as it is taken.
+int SolveMouse(int shotAfter, const char* shotName) {
+  std::printf("click 600 240\n");
+  for (int p = 0; p < PieceCount; ++p) {
+    const uint16_t word = DefaultFigure.solution[p];
+    const int o = word % 8, x = (word % 160) / 8, y = word / 160;
+    Pieces[p] = PieceState{};
+    Pieces[p].rotation = uint8_t(o % 4);
+    Pieces[p].flip = uint8_t(o - o % 4);
+    ShapePiece(PieceId(p));
+    int ax = 0, ay = 0, best = -1;
+    for (const PieceCell& c : Pieces[p].cells) {
+      const int ex = 2 * c.dx - (Pieces[p].width - 1), ey = 2 * c.dy - (Pieces[p].height - 1);
+      if (best >= 0 && ex * ex + ey * ey >= best) continue;
+      best = ex * ex + ey * ey;
+      ax = c.dx, ay = c.dy;
+    }
+    const int px = 117 + 20 * (x + ax) + 10, py = 70 + 20 * (y + ay) + 10;
+    std::printf("click 580 89\nmove %d %d\n", px, py);
+    if (o >= 4) std::printf("click %d %d right\n", px, py);
+    if (o % 4) std::printf("wheel %d\n", o % 4);
+    if (p + 1 < PieceCount) std::printf("click %d %d\n", px, py);
     if (p + 1 == shotAfter) std::printf("wait 1\nshot %s\n", shotName);
   }
   return 0;
@@ -326,6 +359,7 @@ int CheckUnchanged(const char** argv) {
 int main(int argc, const char** argv) {
   const std::string cmd = argc > 1 ? argv[1] : "";
   if (cmd == "solve-keys" && argc == 4) return SolveKeys(std::atoi(argv[2]), argv[3]);
+  if (cmd == "solve-mouse" && argc == 4) return SolveMouse(std::atoi(argv[2]), argv[3]);
   if (cmd == "compare" && (argc == 4 || argc == 8)) return Compare(argc - 2, argv + 2);
   if (cmd == "check-solve" && argc == 7) return CheckSolve(argv + 2);
   if (cmd == "check-compose" && argc == 7) return CheckCompose(argv + 2);

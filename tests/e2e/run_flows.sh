@@ -5,7 +5,7 @@
 # screenshots pixel for pixel (the running clock of the game screen left out).
 #
 # Usage: run_flows.sh FLOW GAME RUNNER TOOL BIND_KEYS OUT_DIR, FLOW one of solve, compose,
-# wrong_password. Screenshots of both runs are kept in OUT_DIR/FLOW; with KV_DOCS_DIR set,
+# wrong_password, mouse (solving with mouse moves, clicks and the wheel alone). Screenshots of both runs are kept in OUT_DIR/FLOW; with KV_DOCS_DIR set,
 # the runner's shots of the players screens are copied there for the guide.
 set -u
 flow=$1 game=$2 runner=$3 tool=$4 bind_keys=$5 out=$6
@@ -32,8 +32,12 @@ headless() {
 cat "$src/flows_register.txt" >"$work/solve.txt"
 "$tool" solve-keys 6 game-solve.png >>"$work/solve.txt" || fail "no solving keys"
 cat "$src/flows_solve_end.txt" >>"$work/solve.txt"
+cat "$src/flows_register.txt" >"$work/mouse.txt"
+"$tool" solve-mouse 6 game-solve.png >>"$work/mouse.txt" || fail "no solving clicks"
+cat "$src/flows_solve_end.txt" >>"$work/mouse.txt"
 case $flow in
   solve) script="$work/solve.txt" ;;
+  mouse) script="$work/mouse.txt" ;;
   compose) script="$src/flows_compose.txt" ;;
   wrong_password) script="$src/flows_wrong_password.txt" ;;
   *) fail "unknown flow $flow" ;;
@@ -42,7 +46,7 @@ esac
 # The database before the flow: a fresh one for the first start, otherwise the one a
 # registered player left after solving the built-in figure (made by the runner).
 mkdir "$work/before" "$work/ref" "$work/real" "$work/scratch"
-if [ "$flow" = solve ]; then
+if [ "$flow" = solve ] || [ "$flow" = mouse ]; then
   printf 'wait 0.1\n' >"$work/empty.txt"
   (cd "$work/scratch" && "$runner" "$work/before" "$work/empty.txt") >/dev/null 2>&1
   [ -s "$work/before/PLAYERS.KDB" ] || fail "the runner made no fresh database"
@@ -92,9 +96,39 @@ window_shot() {
   import -window "$wid" "$work/raw.ppm" || fail "cannot photograph the window"
   convert "$work/raw.ppm" -sample "640x480!" -depth 8 "$shots/window/$name.ppm" || fail "cannot scale $name"
 }
+# The script's pointer lines: the mouse moved over the window (a screen pixel is a
+# scale x scale square; the middle of it is aimed at), clicks and wheel notches each sent
+# once the game has taken what came before. A press or a notch counts as a key for the
+# readiness trace; a move alone does not, and goes out with what follows it.
+mouse_at() { printf '%d %d' $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
+send_pointer() {
+  local -a words=($1)
+  wait_ready 'wait|poll' "$sent" || fail "the game ended before [$1]"
+  case ${words[0]} in
+    move) xdotool mousemove --window "$wid" $(mouse_at "${words[1]}" "${words[2]}") || fail "xdotool: [$1]"
+      return ;;
+    click)
+      local button=1
+      case ${words[3]:-left} in middle) button=2 ;; right) button=3 ;; esac
+      xdotool mousemove --window "$wid" $(mouse_at "${words[1]}" "${words[2]}") click "$button" ||
+        fail "xdotool: [$1]"
+      sent=$((sent + 1)) ;;
+    wheel)
+      local n=${words[1]} notch=4 i
+      [ "$n" -lt 0 ] && notch=5 n=$((-n))
+      for ((i = 0; i < n; ++i)); do
+        [ "$i" -eq 0 ] || wait_ready 'wait|poll' "$sent" || fail "the game ended during [$1]"
+        xdotool click "$notch" || fail "xdotool: [$1]"
+        sent=$((sent + 1))
+      done ;;
+    *) fail "no window form for [$1]" ;;
+  esac
+  wait_ready 'wait|poll' "$sent"
+}
 while IFS= read -r line || [ -n "$line" ]; do
   case $line in
-    'key '* | 'type '*) [ "$ended" -eq 0 ] || fail "the game ended before [$line]" ;;
+    'key '* | 'type '* | 'click '* | 'move '* | 'wheel '*)
+      [ "$ended" -eq 0 ] || fail "the game ended before [$line]" ;;
   esac
   case $line in
     'key '*)
@@ -105,6 +139,7 @@ while IFS= read -r line || [ -n "$line" ]; do
       send_keys "${keys[@]}" || ended=1 ;;
     'type '*) type_text "${line#type }" || ended=1 ;;
     'shot '*) window_shot "${line#shot }" ;;
+    'click '* | 'move '* | 'wheel '*) send_pointer "$line" || ended=1 ;;
     *) ;;
   esac
 done <"$script"
@@ -116,7 +151,7 @@ end=$(date +%s)
 
 # 3. The files the window left.
 case $flow in
-  solve) "$tool" check-solve "$work/before" "$work/ref" "$work/real" "$start" "$end" || fail "files after solving" ;;
+  solve | mouse) "$tool" check-solve "$work/before" "$work/ref" "$work/real" "$start" "$end" || fail "files after solving" ;;
   compose) "$tool" check-compose "$work/before" "$work/ref" "$work/real" "$start" "$end" || fail "files after composing" ;;
   wrong_password) "$tool" check-unchanged "$work/before" "$work/real" || fail "files after a wrong password" ;;
 esac
