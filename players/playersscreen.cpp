@@ -84,8 +84,15 @@ bool NameInTable(std::string_view name) { return PlayerSlotOf(name) >= 0; }
 std::string PlayerRowText(int slot, const PlayerEntry& entry) {
   const std::string iq = NumberToText(entry.iq, 3, 0);
   const size_t blanks = iq.size() > 3 ? std::max<size_t>(1, 6 - iq.size()) : 3;
-  return "\x03" + PadRight(NumberToText(slot + 1, 1, 0), 2) + ". " +
-         PadRight(entry.name.Str(), 12) + std::string(blanks, ' ') + "IQ: " + iq;
+  // Appended piece by piece: gcc 12 sees an overlap that cannot be in a literal added
+  // to a temporary string (a false -Wrestrict in an optimised build).
+  std::string row = "\x03";
+  row += PadRight(NumberToText(slot + 1, 1, 0), 2);
+  row += ". ";
+  row += PadRight(entry.name.Str(), 12);
+  row.append(blanks, ' ');
+  row += "IQ: ";
+  return row += iq;
 }
 
 void BuildPlayerList() {

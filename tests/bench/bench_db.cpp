@@ -1,7 +1,6 @@
 // The index rebuilt from eleven full figure files, and start-up with a sound index
 // (which reads only the figure files' heads).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,16 +12,19 @@
 #include "db/figures.h"
 #include "db/records.h"
 #include "platform/files.h"
+#include "tests/support/files.h"
 
 namespace {
 
+// A scratch folder of its own (TMPDIR), so that two runs at once never share one.
+TempDir* scratch = nullptr;
 std::string dir;
 
 // Eleven figure files of 1024 records with scattered IQs, and the players file.
 void MakeFullDatabase() {
   if (!dir.empty()) return;
-  char pattern[] = "/tmp/kvbenchXXXXXX";
-  dir = mkdtemp(pattern);
+  scratch = new TempDir;
+  dir = scratch->path;
   SetExecutablePath(dir + "/kvadrello");
   uint32_t seed = 12345;
   for (int n = 2; n <= 12; ++n) {
@@ -72,7 +74,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (!dir.empty() && dir.rfind("/tmp/kvbench", 0) == 0)
-    std::system(("rm -rf '" + dir + "'").c_str());
+  delete scratch;
   return 0;
 }

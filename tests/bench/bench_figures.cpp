@@ -12,6 +12,7 @@
 
 #include "figures/solver.h"
 #include "puzzle/pieces.h"
+#include "tests/support/files.h"
 #include "tools/figures/commands.h"
 
 namespace {
@@ -109,8 +110,9 @@ std::string TwelvePieceFigures(int count, bool withAnswers, uint32_t seed) {
 
 void BM_ImportThousandFigures(benchmark::State& state) {
   const bool withAnswers = state.range(0) != 0;
-  const std::filesystem::path base = std::filesystem::temp_directory_path() / "kvbench-figures";
-  std::filesystem::create_directories(base);
+  // A scratch folder of its own, so that two runs at once never share one.
+  const TempDir scratch;
+  const std::filesystem::path base = scratch.path;
   const std::string file = (base / "figures.txt").string();
   std::ofstream(file, std::ios::binary) << TwelvePieceFigures(1000, withAnswers, 2024);
   const std::string dir = (base / "db").string();
@@ -125,7 +127,6 @@ void BM_ImportThousandFigures(benchmark::State& state) {
       break;
     }
   }
-  std::filesystem::remove_all(base);
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 // with the answers in the file, and with every answer found by the solver
