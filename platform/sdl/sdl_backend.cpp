@@ -22,6 +22,7 @@
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_name.h"
 #include "platform/sdl/x_connection.h"
+#include "platform/sdl/x_put.h"
 #include "platform/sharpscale.h"
 #include "platform/video.h"
 
@@ -103,6 +104,12 @@ void Show(ScreenRect rect, bool everything) {
   d.everything = false;
 
   if (everything) area = SDL_Rect{0, 0, surface->w, surface->h};
+  // A small change (the clock) goes to the server without a round trip.
+  bool eventsTaken = false;
+  if (!everything && XPutSmallArea(d.window, surface, area, eventsTaken)) {
+    if (eventsTaken) d.quiet = false;
+    return;
+  }
   SDL_UpdateWindowSurfaceRects(d.window, &area, 1);
   d.quiet = false;  // Xlib may have read events while it waited for the server
 }
@@ -150,6 +157,7 @@ void TraceReady(const char* state) {
   char line[sizeof t.last];
   int n = std::snprintf(line, sizeof line, "%s %u\n", state, unsigned(t.keys));
   if (std::strcmp(line, t.last) == 0) return;
+  XPutSync();  // what is reported shown is on the server before the line says so
   std::memcpy(t.last, line, sizeof line);
   if (write(t.fd, line, size_t(n)) != n) t.fd = -1;
 }
