@@ -456,10 +456,10 @@ TEST_F(PlayersTest, SavesNeedNoRoomOnTheDisk) {
     PlayerRecord back{};
     SelectPlayer("Аня"_866, back);
     EXPECT_TRUE(SolvedFlag(back, 12, 0));
-    EXPECT_EQ(back.iq, 200);
+    EXPECT_EQ(int(back.iq), 200);
     FigureRecord stored{};
     ReadFigure(12, 0, stored);
-    EXPECT_EQ(stored.results[0].seconds, 42);
+    EXPECT_EQ(int(stored.results[0].seconds), 42);
   }
   const std::string other = Path("elsewhere");
   ASSERT_EQ(link(Path("PLAYERS.KDB").c_str(), other.c_str()), 0);

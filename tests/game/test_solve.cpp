@@ -491,7 +491,7 @@ TEST_F(SolveTest, TheResultWindowTellsHowTheSolveWent) {
     EXPECT_EQ(r.firstSolve, c.expected.firstSolve);
     EXPECT_FALSE(r.hinted);
     EXPECT_EQ(r.iqBefore, before);
-    EXPECT_EQ(r.iqAfter, CurrentPlayer.iq);
+    EXPECT_EQ(r.iqAfter, uint16_t(CurrentPlayer.iq));
     EXPECT_EQ(r.iqAfter != r.iqBefore, c.raised);
     const std::string text = SolveResultText(r);
     EXPECT_EQ(text.find("Новый рекорд!"_866) != std::string::npos, c.expected.place == 1);

@@ -402,7 +402,7 @@ TEST(Stress, ManyCopiesSomeKilledLoseNothing) {
       ASSERT_TRUE(stored(n, r, f));
       std::multiset<std::pair<int, std::string>> table;
       for (const BestResult& b : f.results)
-        if (b.seconds != 0) table.insert({b.seconds, Cp866ToUtf8(b.name.Str())});
+        if (b.seconds != 0) table.insert({int(b.seconds), Cp866ToUtf8(b.name.Str())});
       const auto& told = solved[{n, r}];
       const auto& maybe = tried[{n, r}];
       for (const auto& entry : table)
@@ -415,7 +415,7 @@ TEST(Stress, ManyCopiesSomeKilledLoseNothing) {
           ++lost, ADD_FAILURE() << int(n) << ":" << r << " lost the time " << entry.first;
       for (int k = 1; k < 10; ++k)
         if (f.results[k].seconds != 0) {
-          EXPECT_LE(f.results[k - 1].seconds, f.results[k].seconds);
+          EXPECT_LE(int(f.results[k - 1].seconds), int(f.results[k].seconds));
         }
     }
 
