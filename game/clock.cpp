@@ -41,6 +41,12 @@ void StartClock() {
   ElapsedSeconds = 0;
 }
 
+void StartClockAt(uint16_t seconds) {
+  StartClock();
+  startSecond -= seconds;
+  ElapsedSeconds = seconds;
+}
+
 void UpdateClock() {
   int64_t hundredths;
   const int64_t elapsed = std::max<int64_t>(0, SteadySecond(hundredths) - startSecond);

@@ -15,6 +15,8 @@ inline constexpr int16_t ClockY = 251;
 inline constexpr uint16_t BreakSeconds = 3600;
 
 void StartClock();
+// The clock of a game taken up again: it goes on from the time it was kept with.
+void StartClockAt(uint16_t seconds);
 void UpdateClock();
 // The steady time (SteadyMicroseconds) at which UpdateClock next finds a new text, seen
 // from its last reading: the turn of the next second, or the colon going out 30

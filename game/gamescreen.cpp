@@ -5,10 +5,13 @@
 #include <new>
 
 #include "db/figures.h"
+#include "db/keptboards.h"
+#include "db/players.h"
 #include "game/clock.h"
 #include "game/gameflow.h"
 #include "game/laptopkeys.h"
 #include "game/piecelist.h"
+#include "game/retry.h"
 #include "platform/cp866.h"
 #include "platform/frame.h"
 #include "platform/graph.h"
@@ -594,12 +597,93 @@ void UpdateThumbnail(const CellBitmap& bitmap) {
 
 namespace {
 
-// Brings the clock up to date; past the hour, the break reminder ends the game.
+// The clock's reading when this sitting began: 0, or the time of a board taken up again.
+uint16_t SittingStart = 0;
+// A board is kept only while its clock can show the time (99 minutes at most).
+constexpr uint16_t LongestKeptSeconds = 99 * 60;
+
+// The board as it is, for the player and the figure, to be taken up another time.
+void KeepBoardAtBreak() {
+  if (PiecesOnBoard == 0 || ElapsedSeconds > LongestKeptSeconds) return;
+  KeptBoard board{};
+  board.player = CurrentPlayer.name;
+  board.pieceCount = CurrentFigure.pieceCount;
+  board.recordNo = ListRecNo(CurrentFigure.pieceCount, CurrentListPos);
+  board.cells = CurrentFigure.cells;
+  board.seconds = ElapsedSeconds;
+  for (int p = 0; p < PieceCount; ++p)
+    board.placements[p] = Pieces[p].inUse ? EncodePlacement(PieceId(p)) : NoPlacement;
+  board.floating = CurrentPiece;
+  board.hinted = HintUsed ? 1 : 0;
+  WithRetry(KeptBoardsFileName, [&] { KeepBoard(board); });
+}
+
+// Brings the clock up to date; after an hour of this sitting the break reminder ends the
+// game, and the board is kept.
 bool HourIsUp() {
   UpdateClock();
-  if (ElapsedSeconds <= BreakSeconds) return false;
+  if (ElapsedSeconds - SittingStart <= BreakSeconds) return false;
   ShowBreakReminder();
+  KeepBoardAtBreak();
   return true;
+}
+
+// Whether a kept board can be laid: a floating piece, and the lying ones apart (a damaged
+// slot must not cancel cells out of Board).
+bool KeptBoardFits(const KeptBoard& board) {
+  if (board.floating != NoPiece &&
+      (board.floating >= PieceCount || board.placements[board.floating] == NoPlacement))
+    return false;
+  CellBitmap lying{};
+  int count = 0;
+  for (int p = 0; p < PieceCount; ++p) {
+    const PiecePlacement word = board.placements[p];
+    if (word == NoPlacement) continue;
+    ++count;
+    const CellBitmap cells = AnswerCells(PieceId(p), word);
+    if (p == board.floating) continue;
+    for (int y = 0; y < GridSize; ++y)
+      for (int x = 0; x < GridSize; ++x)
+        if (CellSet(cells, x, y)) {
+          if (CellSet(lying, x, y)) return false;
+          SetCell(lying, x, y);
+        }
+  }
+  return count > 0 && board.floating != NoPiece;
+}
+
+// A board kept for this player and figure at an earlier break: asked, laid again with its
+// clock, or left; either way it is no longer kept.
+void TakeUpKeptBoard() {
+  KeptBoard board{};
+  const uint16_t recordNo = ListRecNo(CurrentFigure.pieceCount, CurrentListPos);
+  if (!FindKeptBoard(CurrentPlayer.name, CurrentFigure.pieceCount, recordNo, CurrentFigure.cells,
+                     board))
+    return;
+  const bool sound = KeptBoardFits(board);
+  const bool again = sound && ConfirmBox("\r\x03Продолжить решение?"_866, nullptr, nullptr,
+                                         "\x03Да"_866, "\x03Нет"_866);
+  WithRetry(KeptBoardsFileName,
+            [&] { ForgetKeptBoard(CurrentPlayer.name, CurrentFigure.pieceCount, recordNo); });
+  if (!again) return;
+  for (int p = 0; p < PieceCount; ++p) {
+    if (board.placements[p] == NoPlacement) continue;
+    DecodePlacement(board.placements[p], PieceId(p));
+    ShapePiece(PieceId(p));
+    Pieces[p].inUse = 1;
+    ++PiecesOnBoard;
+    BeenOnBoard[p] = true;
+    TakeFromList(PieceId(p));
+    if (p != board.floating) {
+      PutDownStamp[p] = ++PutDowns;
+      DrawPiece(PieceId(p), PutDown);
+    }
+  }
+  CurrentPiece = board.floating;
+  DrawPiece(CurrentPiece, Float);
+  HintUsed = board.hinted != 0;
+  StartClockAt(board.seconds);
+  SittingStart = board.seconds;
 }
 
 }  // namespace
@@ -638,6 +722,11 @@ void GameScreen(GameMode mode) {
   CurrentPiece = NoPiece;
   FadeIn(ProgramPalette);
   StartClock();
+  SittingStart = 0;
+  if (mode == Solve) {
+    TakeUpKeptBoard();
+    if (SittingStart == 0) StartClock();  // the question's time is not the game's
+  }
 
   while (!quit) {
     if (mode == Solve) {

@@ -5,6 +5,9 @@
 #include "db/players.h"
 
 uint16_t SolveRating(uint16_t figureIq, uint16_t seconds) {
+  // Only a board taken up again after the break reminder is solved past the hour; it earns
+  // no rating, rather than one that grows again with the time.
+  if (seconds > 3600) seconds = 3600;
   return uint16_t(std::lround(std::fabs(figureIq * (1.0 - seconds / 3600.0))));
 }
 
