@@ -23,10 +23,12 @@ prefix=$work/prefix
   echo "share/applications/$id.desktop"
   echo "share/metainfo/$id.metainfo.xml"
   for size in $sizes; do echo "share/icons/hicolor/${size}x${size}/apps/$id.png"; done
-  echo "share/man/man6/kvadrello.6"
-  echo "share/man/man1/kvadrello-figures.1"
+  echo "share/man/man6/kvadrello.6.gz"
+  echo "share/man/man1/kvadrello-figures.1.gz"
   echo "share/doc/kvadrello/README.md"
   echo "share/doc/kvadrello/README-figures.md"
+  echo "share/doc/kvadrello/copyright"
+  echo "share/doc/kvadrello/changelog.gz"
 } | sort >"$work/expected"
 (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/found"
 diff "$work/expected" "$work/found" >"$work/diff" || fail "installed files differ: $(cat "$work/diff")"
@@ -60,15 +62,19 @@ for size in $sizes; do
   [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$icon is no PNG"
 done
 
-# The manual pages format without a warning and name their program.
+# The manual pages, compressed, format without a warning and name their program.
 for page in man6/kvadrello.6 man1/kvadrello-figures.1; do
-  file=$prefix/share/man/$page
+  file=$work/$(basename "$page")
+  gzip -dc "$prefix/share/man/$page.gz" >"$file" || fail "$page.gz is not gzip"
   out=$(groff -man -Tutf8 -ww -z "$file" 2>&1) || fail "groff $page failed"
   [ -z "$out" ] || fail "groff $page: $out"
   name=$(basename "$page")
   grep -q "^\.TH ${name%.*} ${name##*.} " <(sed 's/^\.TH \([^ ]*\)/.TH \L\1/' "$file") ||
     fail "$page: .TH does not name ${name%.*} in section ${name##*.}"
 done
+gzip -t "$prefix/share/doc/kvadrello/changelog.gz" || fail "changelog.gz is not gzip"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$prefix/share/doc/kvadrello/copyright" || fail "the copyright file is not machine-readable"
 
 # The installed game keeps its database in the user's data folder, made private, with the
 # classics; the tool beside it finds the same folder.
