@@ -101,6 +101,10 @@ case "${1:-}" in
     /usr/bin/python3 tests/web/browser_test.py "$repo/build-web" \
       "$repo/build-test/tools/kvadrello-headless" "$repo/build-test/tests/e2e/kv_flows_tool" \
       "$repo/build-test/browser"
+    echo "== the game on a phone (touch alone)"
+    /usr/bin/python3 tests/web/touch_test.py "$repo/build-web" \
+      "$repo/build-test/tools/kvadrello-headless" "$repo/build-test/tests/e2e/kv_flows_tool" \
+      "$repo/build-test/touch"
     build "$repo/build-sanitize" all -DKV_WERROR=ON -DKV_SANITIZE=ON
     run_tests "$repo/build-sanitize"
     if [ -f tests/fuzz/run_smoke.sh ]; then

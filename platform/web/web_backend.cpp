@@ -231,4 +231,12 @@ EMSCRIPTEN_KEEPALIVE int kv_pointer(int kind, int button, int touch, int x, int 
   return PushPointerEvent(e) ? 1 : 0;
 }
 
+// For the page's tests: the 640 x 480 screen through the palette (0xRRGGBB a pixel), as
+// the program drew it before any scaling.
+EMSCRIPTEN_KEEPALIVE const uint32_t* kv_screen() {
+  static std::vector<uint32_t> rgb(size_t(ScreenWidth) * ScreenHeight);
+  RenderScreen(rgb.data());
+  return rgb.data();
+}
+
 }  // extern "C"

@@ -37,7 +37,13 @@
     var ratio = window.devicePixelRatio || 1;
     var full = document.fullscreenElement === canvas;
     var w = window.innerWidth, h = window.innerHeight;
+    // A phone widens its page to whatever sticks out (the canvas before its first fit):
+    // there the screen's own size is the limit.
+    if (Module.kvKeyPadShown) w = Math.min(w, screen.width), h = Math.min(h, screen.height);
     if (!full) h -= el('controls').getBoundingClientRect().bottom;
+    // The key pad of a touch device goes below the canvas.
+    var pad = el('keypad');
+    if (!full && pad && !pad.hidden) h -= pad.offsetHeight;
     Module._kv_fit(Math.max(1, Math.floor(w * ratio)), Math.max(1, Math.floor(h * ratio)),
                    wholeFactorsOnly() ? 1 : 0);
   }
@@ -117,6 +123,10 @@
     else if (ms > 20) timer = setTimeout(wake, ms + 1);
     if (wakeOnKey) waiter = wake;
   };
+
+  // Ends the program's sleep for input from elsewhere on the page (web_pointer.js).
+  Module.kvWake = function() { if (waiter) waiter(); };
+  Module.kvFit = fit;
 
   // Keys the browser keeps even while the game has the focus.
   var BrowserKeys = {F5: 1, F11: 1, F12: 1};

@@ -4,6 +4,7 @@
 //
 //   flows_tool solve-keys SHOT-AFTER-PIECE SHOT-NAME
 //   flows_tool solve-mouse SHOT-AFTER-PIECE SHOT-NAME
+//   flows_tool solve-touch DIR N                            (the first figure of N pieces in DIR)
 //   flows_tool compare RUNNER.png WINDOW.ppm [x1 y1 x2 y2]   (rectangle left out, inclusive)
 //   flows_tool check-solve FRESH REF REAL START END          (START/END: epoch seconds)
 //   flows_tool check-compose BEFORE REF REAL START END
@@ -21,10 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "db/database.h"
 #include "db/figures.h"
 #include "db/players.h"
 #include "db/records.h"
 #include "platform/cp866.h"
+#include "platform/files.h"
 #include "puzzle/board.h"
 #include "puzzle/figure.h"
 #include "puzzle/pieces.h"
@@ -170,6 +173,72 @@ int SolveMouse(int shotAfter, const char* shotName) {
     if (o % 4) std::printf("wheel %d\n", o % 4);
     if (p + 1 < PieceCount) std::printf("click %d %d\n", px, py);
     if (p + 1 == shotAfter) std::printf("wait 1\nshot %s\n", shotName);
+  }
+  return 0;
+}
+
+// The first figure of n pieces of the database in dir solved with a finger alone, as
+// runner lines: a tap on the list's column opens the list (putting the floating piece
+// down), a tap on a row selects its piece and a tap on the selected one takes it; a piece
+// comes at the figure's top-left corner, a tap on it turns it left, two fingers mirror it,
+// and a swipe from one of its cells carries it into its place. The list is followed as
+// the list itself steps: the frame moves within the five rows in view and the view
+// scrolls past them; taking a piece leaves the next one selected.
+int SolveTouch(const char* dir, int n) {
+  SetExecutablePath(std::string(dir) + "/kvadrello");
+  OpenDatabase();
+  if (DbError != 0 || ListCount(uint8_t(n)) == 0) return 1;
+  FigureRecord f{};
+  ReadFigure(uint8_t(n), 0, f);
+  if (DbError != 0) return 1;
+  int left = 20, top = 20;
+  for (int row = 0; row < 20; ++row)
+    for (int col = 0; col < 20; ++col)
+      if (CellSet(f.cells, col, row)) left = std::min(left, col), top = std::min(top, row);
+  std::vector<int> list;
+  for (int p = 0; p < PieceCount; ++p) list.push_back(p);
+  int selected = 0, topRow = 0;
+  auto cell = [](int col, int row) {
+    return std::to_string(117 + 20 * col + 10) + " " + std::to_string(70 + 20 * row + 10);
+  };
+  for (int p = 0; p < PieceCount; ++p) {
+    const uint16_t word = f.solution[p];
+    if (word == 0xFFFF) continue;
+    const int o = word % 8, x = (word % 160) / 8, y = word / 160;
+    std::printf("tap 600 240\n");
+    // Stepped to with the list's buttons, then taken by a tap on its row.
+    const int at = int(std::find(list.begin(), list.end(), p) - list.begin());
+    for (; selected < at; ++selected) std::printf("tap 580 460\n");
+    for (; selected > at; --selected) std::printf("tap 580 10\n");
+    topRow = std::clamp(topRow, selected - 4, selected);
+    std::printf("tap 580 %d\n", 52 + 75 * (selected - topRow) + 37);
+    list.erase(list.begin() + at);
+    const int count = int(list.size());
+    if (topRow > 0 && topRow + 5 > count) {
+      --selected, --topRow;
+    } else if (count < 5 && selected >= count && selected > 0) {
+      --selected;
+    }
+    // Mirrored and turned where it starts, then carried by its first cell.
+    Pieces[p] = PieceState{};
+    Pieces[p].x = uint8_t(left);
+    Pieces[p].y = uint8_t(top);
+    ShapePiece(PieceId(p));
+    if (o >= 4) {
+      std::printf("tap2 %s\n", cell(left, top).c_str());
+      Pieces[p].flip = 4;
+      ShapePiece(PieceId(p));
+    }
+    for (int turn = 0; turn < o % 4; ++turn) {
+      const PieceCell c = Pieces[p].cells[0];
+      std::printf("tap %s\n", cell(Pieces[p].x + c.dx, Pieces[p].y + c.dy).c_str());
+      Pieces[p].rotation = TurnLeft(Pieces[p].rotation);
+      ShapePiece(PieceId(p));
+    }
+    const PieceCell c = Pieces[p].cells[0];
+    if (Pieces[p].x != x || Pieces[p].y != y)
+      std::printf("swipe %s %s\n", cell(Pieces[p].x + c.dx, Pieces[p].y + c.dy).c_str(),
+                  cell(x + c.dx, y + c.dy).c_str());
   }
   return 0;
 }
@@ -360,6 +429,7 @@ int main(int argc, const char** argv) {
   const std::string cmd = argc > 1 ? argv[1] : "";
   if (cmd == "solve-keys" && argc == 4) return SolveKeys(std::atoi(argv[2]), argv[3]);
   if (cmd == "solve-mouse" && argc == 4) return SolveMouse(std::atoi(argv[2]), argv[3]);
+  if (cmd == "solve-touch" && argc == 4) return SolveTouch(argv[2], std::atoi(argv[3]));
   if (cmd == "compare" && (argc == 4 || argc == 8)) return Compare(argc - 2, argv + 2);
   if (cmd == "check-solve" && argc == 7) return CheckSolve(argv + 2);
   if (cmd == "check-compose" && argc == 7) return CheckCompose(argv + 2);
