@@ -140,7 +140,15 @@ std::string FailedSlotFileName() {
 
 bool MakeJournal() {
   const std::string path = JournalPath();
-  if (NameTaken(path)) return IsRegularFile(path);
+  if (NameTaken(path)) {
+    if (!IsRegularFile(path)) return false;
+    // A file of another length or header can hold no save: it is made anew.
+    uint8_t head[30];
+    uint32_t got = 0, length = 0;
+    if (PeekFile(path, head, sizeof head, got, length) && got == sizeof head &&
+        length == JournalFileSize && std::memcmp(head, DbHeader, 30) == 0)
+      return true;
+  }
   WholeFile out;
   if (!BeginWholeFile(out, path)) return false;
   static uint8_t image[JournalFileSize];
@@ -182,6 +190,7 @@ int16_t WriteSlotsTogether(const SlotWrite* writes, int count) {
   if (journalled) {
     uint32_t length = 0;
     journalled = FileLength(journal, length) && length == JournalFileSize;
+    if (!journalled) FileClose(journal);  // not a journal this program made: go without it
   }
   int16_t code = 0;
   if (journalled) {

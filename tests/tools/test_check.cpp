@@ -269,6 +269,10 @@ TEST_F(CheckTest, FindsEachKindOfDamage) {
       {"a journal cut short",
        [](const std::string& d) { EditFile(d + "/JOURNAL.KDB", [](Bytes& b) { b[30] = 1; }); },
        {"JOURNAL.KDB: holds a save cut short before it was stored; start-up throws it away"}},
+      {"a journal of the wrong length",
+       [](const std::string& d) { EditFile(d + "/JOURNAL.KDB", [](Bytes& b) { b.pop_back(); }); },
+       {"JOURNAL.KDB: not the journal's length or header; it holds no save, and start-up makes "
+        "it anew"}},
       {"a first start that did not finish",
        [](const std::string& d) { WriteText(d + "/FIRSTRUN.KDB", ""); },
        {"FIRSTRUN.KDB: the first start of this folder did not finish"}},

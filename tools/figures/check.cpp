@@ -381,8 +381,8 @@ int CheckCommand(const std::string& dir, const Args& args, std::ostream& out, st
       break;
     case JournalState::Damaged:
       problems.push_back(std::string(JournalFileName) +
-                         ": not the journal's length or header; saves are written in place "
-                         "without it, not safe from a crash in the middle");
+                         ": not the journal's length or header; it holds no save, and start-up "
+                         "makes it anew");
       break;
     case JournalState::Missing:  // an older database: start-up makes it
     case JournalState::Idle:
