@@ -1,6 +1,6 @@
-// What a back end gives the common platform code. Exactly one back-end library (sdl/ or
-// headless/) is linked into a program; both define every function here, together with
-// GetTime and GetDate of platform/clock.h.
+// What a back end gives the common platform code. Exactly one back-end library (sdl/, the
+// window; headless/, tests and tools; web/, the page) is linked into a program; each
+// defines every function here, together with GetTime and GetDate of platform/clock.h.
 #pragma once
 
 #include <cstdint>
