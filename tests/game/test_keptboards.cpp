@@ -3,8 +3,6 @@
 // of their own whose damage or loss, or a kill while it is written, costs nothing else.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -22,6 +20,7 @@
 #include "platform/headless/headless.h"
 #include "puzzle/board.h"
 #include "tests/game/game_support.h"
+#include "tests/support/killed.h"
 
 namespace {
 
@@ -201,21 +200,12 @@ TEST_F(KeptBoardTest, AKillWhileKeepingLosesNothingElse) {
                         FileCall::Open, FileCall::Read})
     for (FileFault fault : {FileFault::Kill, FileFault::KillAfter})
       for (int nth = 1; nth < 8; ++nth) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-          ResetFileFaults();
-          InjectFileFault(call, nth, fault);
-          KeepBoard(second);
-          ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) != KilledByFault) break;
+        const int status = RunKilledAt(call, nth, fault, [&] { KeepBoard(second); });
+        ASSERT_GE(status, 0);
+        if (status != KilledByFault) break;
         ++kills;
         SCOPED_TRACE(std::to_string(int(call)) +
                      (fault == FileFault::Kill ? " before " : " after ") + std::to_string(nth));
-        ResetFileFaults();
         for (size_t i = 0; i < others.size(); ++i)
           EXPECT_EQ(File(others[i]), before[i]) << others[i];
         KeptBoard now{};

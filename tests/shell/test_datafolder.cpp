@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "shell/datafolder.h"
 #include "tests/support/files.h"
+#include "tests/support/killed.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -294,22 +295,15 @@ TEST(FirstStart, KilledAtEveryRenameIsCompletedByTheNextStart) {
     for (FileFault fault : {FileFault::Kill, FileFault::KillAfter})
       for (int nth = 1; nth < 200; ++nth) {
         fs::remove_all(home.File("data"));
-        const pid_t child = ::fork();
-        if (child == 0) {
-          ResetFileFaults();
-          InjectFileFault(call, nth, fault);
+        const int status = RunKilledAt(call, nth, fault, [&] {
           std::string error;
           PrepareDataFolder(folder, error);
-          ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) != KilledByFault) break;
+        });
+        ASSERT_GE(status, 0);
+        if (status != KilledByFault) break;
         ++kills;
         SCOPED_TRACE(std::to_string(int(call)) +
                      (fault == FileFault::Kill ? " before " : " after ") + std::to_string(nth));
-        ResetFileFaults();
         std::string error;
         ASSERT_TRUE(PrepareDataFolder(folder, error)) << error;
         SetExecutablePath(folder.path + "/kvadrello");
