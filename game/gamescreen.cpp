@@ -426,26 +426,11 @@ void PlaceFloating(int col, int row, int grabX, int grabY, bool fitOnly) {
   DrawPiece(CurrentPiece, Float);
 }
 
-// The cell a piece is held by: of its own cells the one nearest the middle of its box
-// (the first of equals), so that the pointer is always over the piece itself.
-void AnchorCell(PieceId piece, int& dx, int& dy) {
-  const PieceState& p = Pieces[piece];
-  int best = -1;
-  for (const PieceCell& c : p.cells) {
-    const int ex = 2 * c.dx - (p.width - 1), ey = 2 * c.dy - (p.height - 1);
-    const int d = ex * ex + ey * ey;
-    if (best >= 0 && d >= best) continue;
-    best = d;
-    dx = c.dx;
-    dy = c.dy;
-  }
-}
-
 // The floating piece held by its anchor cell over (col, row).
 void PlaceByAnchor(int col, int row, bool fitOnly) {
   if (CurrentPiece == NoPiece) return;
   int dx = 0, dy = 0;
-  AnchorCell(CurrentPiece, dx, dy);
+  PieceAnchor(CurrentPiece, dx, dy);
   PlaceFloating(col, row, dx, dy, fitOnly);
 }
 

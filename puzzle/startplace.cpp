@@ -43,3 +43,16 @@ void PlaceBeside(PieceId piece, uint8_t last) {
   p.y = uint8_t(chosen >= 0 ? sides[chosen][1] : a.y);
   ShapePiece(piece);
 }
+
+void PieceAnchor(PieceId piece, int& dx, int& dy) {
+  const PieceState& p = Pieces[piece];
+  int best = -1;
+  for (const PieceCell& c : p.cells) {
+    const int ex = 2 * c.dx - (p.width - 1), ey = 2 * c.dy - (p.height - 1);
+    const int d = ex * ex + ey * ey;
+    if (best >= 0 && d >= best) continue;
+    best = d;
+    dx = c.dx;
+    dy = c.dy;
+  }
+}

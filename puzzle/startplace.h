@@ -1,6 +1,7 @@
 // Where a piece first comes onto the board: at the figure when solving, beside the last
 // piece put down when composing. A piece that has been on the board before keeps the
-// place it left, so these are only for its first time.
+// place it left, so these are only for its first time. And the cell a pointer holds a
+// piece by.
 #pragma once
 
 #include "puzzle/bitmap.h"
@@ -13,3 +14,8 @@ void PlaceAtFigure(PieceId piece, const CellBitmap& figure);
 // lies on the board over free cells, else the first side on the board), or at the board's
 // centre when `last` is none. Shapes the piece.
 void PlaceBeside(PieceId piece, uint8_t last);
+
+// The cell of the piece (offsets in its box) that the mouse or a finger holds it by: of
+// its own five cells the one nearest the middle of its box, the first of equals, so that
+// the pointer is always over the piece itself. The piece must be shaped.
+void PieceAnchor(PieceId piece, int& dx, int& dy);

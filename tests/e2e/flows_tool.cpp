@@ -31,6 +31,7 @@
 #include "puzzle/board.h"
 #include "puzzle/figure.h"
 #include "puzzle/pieces.h"
+#include "puzzle/startplace.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -160,13 +161,8 @@ int SolveMouse(int shotAfter, const char* shotName) {
     Pieces[p].rotation = uint8_t(o % 4);
     Pieces[p].flip = uint8_t(o - o % 4);
     ShapePiece(PieceId(p));
-    int ax = 0, ay = 0, best = -1;
-    for (const PieceCell& c : Pieces[p].cells) {
-      const int ex = 2 * c.dx - (Pieces[p].width - 1), ey = 2 * c.dy - (Pieces[p].height - 1);
-      if (best >= 0 && ex * ex + ey * ey >= best) continue;
-      best = ex * ex + ey * ey;
-      ax = c.dx, ay = c.dy;
-    }
+    int ax = 0, ay = 0;
+    PieceAnchor(PieceId(p), ax, ay);
     const int px = 117 + 20 * (x + ax) + 10, py = 70 + 20 * (y + ay) + 10;
     std::printf("click 580 89\nmove %d %d\n", px, py);
     if (o >= 4) std::printf("click %d %d right\n", px, py);

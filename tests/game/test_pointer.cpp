@@ -82,8 +82,29 @@ Outcome Now() {
   return o;
 }
 
+struct Case {
+  const char* name;
+  GameMode mode;
+  Steps pointer, keys;
+};
+
 class PointerTest : public GameTest {
  protected:
+  // Each case both ways: the same pieces, list, board and screen.
+  template <size_t N>
+  void PlayBothWays(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Outcome byKeys = Play(c.mode, c.keys);
+      const Outcome byPointer = Play(c.mode, c.pointer);
+      EXPECT_EQ(byPointer.states, byKeys.states);
+      EXPECT_EQ(byPointer.inUse, byKeys.inUse);
+      EXPECT_EQ(byPointer.list, byKeys.list);
+      EXPECT_EQ(byPointer.current, byKeys.current);
+      EXPECT_TRUE(byPointer.board == byKeys.board) << "the boards differ";
+      EXPECT_TRUE(byPointer.screen == byKeys.screen) << "the screens differ";
+    }
+  }
   // Plays the steps in a game of the mode and leaves it (given up or not stored).
   Outcome Play(GameMode mode, const Steps& steps) {
     if (mode == Solve) LoadDefaultFigure();
@@ -98,12 +119,6 @@ class PointerTest : public GameTest {
     HeadlessClearKeys();
     return o;
   }
-};
-
-struct Case {
-  const char* name;
-  GameMode mode;
-  Steps pointer, keys;
 };
 
 // The list's panel opens the list, its selected row takes the piece.
@@ -190,17 +205,7 @@ TEST_F(PointerTest, EachActionDoesWhatItsKeysDo) {
        {K(take), Tap(CellX(12), CellY(3))},
        {K(take + Repeat(KeyRight, 5) + Repeat(KeyUp, 4))}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome byKeys = Play(c.mode, c.keys);
-    const Outcome byPointer = Play(c.mode, c.pointer);
-    EXPECT_EQ(byPointer.states, byKeys.states);
-    EXPECT_EQ(byPointer.inUse, byKeys.inUse);
-    EXPECT_EQ(byPointer.list, byKeys.list);
-    EXPECT_EQ(byPointer.current, byKeys.current);
-    EXPECT_TRUE(byPointer.board == byKeys.board) << "the boards differ";
-    EXPECT_TRUE(byPointer.screen == byKeys.screen) << "the screens differ";
-  }
+  PlayBothWays(cases);
 }
 
 // Clicks on nothing, a mouse that follows onto put-down pieces, touches that end off the
@@ -234,16 +239,7 @@ TEST_F(PointerTest, EventsThatMeanNothingChangeNothing) {
        {Click(300, 300), K({KeyEsc})},
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome byKeys = Play(c.mode, c.keys);
-    const Outcome byPointer = Play(c.mode, c.pointer);
-    EXPECT_EQ(byPointer.states, byKeys.states);
-    EXPECT_EQ(byPointer.inUse, byKeys.inUse);
-    EXPECT_EQ(byPointer.current, byKeys.current);
-    EXPECT_TRUE(byPointer.board == byKeys.board) << "the boards differ";
-    EXPECT_TRUE(byPointer.screen == byKeys.screen) << "the screens differ";
-  }
+  PlayBothWays(cases);
 }
 
 }  // namespace

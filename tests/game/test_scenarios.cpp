@@ -11,6 +11,7 @@
 #include "db/figures.h"
 #include "platform/cp866.h"
 #include "puzzle/board.h"
+#include "puzzle/startplace.h"
 #include "tests/game/game_support.h"
 #include "ui/text.h"
 
@@ -170,13 +171,8 @@ std::string MouseSolveLines() {
     Pieces[p].rotation = uint8_t(t.rotation);
     Pieces[p].flip = uint8_t(t.flip);
     ShapePiece(PieceId(p));
-    int ax = 0, ay = 0, best = -1;
-    for (const PieceCell& c : Pieces[p].cells) {
-      const int ex = 2 * c.dx - (Pieces[p].width - 1), ey = 2 * c.dy - (Pieces[p].height - 1);
-      if (best >= 0 && ex * ex + ey * ey >= best) continue;
-      best = ex * ex + ey * ey;
-      ax = c.dx, ay = c.dy;
-    }
+    int ax = 0, ay = 0;
+    PieceAnchor(PieceId(p), ax, ay);
     Pieces[p] = saved;
     const std::string at = std::to_string(117 + 20 * (t.x + ax) + 10) + " " +
                            std::to_string(70 + 20 * (t.y + ay) + 10);

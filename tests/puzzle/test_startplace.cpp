@@ -2,6 +2,9 @@
 // beside the last piece put down (or the centre) when composing.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "puzzle/board.h"
 #include "puzzle/startplace.h"
 
@@ -88,6 +91,42 @@ TEST(StartPlace, BesideTheLastPieceOnFreeCellsOrAtTheCentre) {
   Fresh(PieceP);
   PlaceBeside(PieceP, NoPiece);
   EXPECT_EQ((std::vector<int>{Pieces[PieceP].x, Pieces[PieceP].y}), (std::vector<int>{8, 9}));
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer holds a piece by one of its own cells, the one nearest its box's middle:
+// the middle itself when it is a cell (I, X, T's stem top), never a hole (U, V).
+TEST(StartPlace, ThePointerHoldsAPieceByItsOwnCellNearestItsMiddle) {
+  for (PieceId piece = 0; piece < PieceCount; ++piece) {
+    for (int o = 0; o < 8; ++o) {
+      SCOPED_TRACE(std::to_string(piece) + " in orientation " + std::to_string(o));
+      Pieces[piece] = PieceState{};
+      Pieces[piece].rotation = uint8_t(o % 4);
+      Pieces[piece].flip = uint8_t(o - o % 4);
+      ShapePiece(piece);
+      int dx = -1, dy = -1;
+      PieceAnchor(piece, dx, dy);
+      bool own = false;
+      for (const PieceCell& c : Pieces[piece].cells) own |= c.dx == dx && c.dy == dy;
+      EXPECT_TRUE(own);
+      const int w = Pieces[piece].width, h = Pieces[piece].height;
+      // No cell of the piece is nearer the middle.
+      for (const PieceCell& c : Pieces[piece].cells) {
+        const int d =
+            (2 * c.dx - w + 1) * (2 * c.dx - w + 1) + (2 * c.dy - h + 1) * (2 * c.dy - h + 1);
+        const int a = (2 * dx - w + 1) * (2 * dx - w + 1) + (2 * dy - h + 1) * (2 * dy - h + 1);
+        EXPECT_LE(a, d);
+      }
+    }
+  }
+  Pieces[0] = PieceState{};
+  ShapePiece(0);
+  int dx = 0, dy = 0;
+  PieceAnchor(0, dx, dy);
+  EXPECT_EQ((std::vector<int>{dx, dy}), (std::vector<int>{2, 0}));  // I lying: its middle
 }
 
 }  // namespace
