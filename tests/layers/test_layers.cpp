@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,9 +102,22 @@ TEST(Layers, TheListIsReadAndAnswersKnownCases) {
     EXPECT_EQ(layers.MayInclude(c.file, c.included), c.allowed) << c.file << " -> " << c.included;
 }
 
+// The name of a line's #include "name" (spaces allowed around the '#'), or "" for any
+// other line.
+std::string QuotedInclude(const std::string& line) {
+  const char* const space = " \t\r\f\v";
+  size_t i = line.find_first_not_of(space);
+  if (i == std::string::npos || line[i] != '#') return "";
+  i = line.find_first_not_of(space, i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+  i = line.find_first_not_of(space, i + 7);
+  if (i == std::string::npos || line[i] != '"') return "";
+  const size_t end = line.find('"', i + 1);
+  return end == std::string::npos ? "" : line.substr(i + 1, end - i - 1);
+}
+
 TEST(Layers, EveryIncludeRunsDown) {
   const Layers& layers = TheLayers();
-  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
   int files = 0;
   for (const fs::directory_entry& top : fs::directory_iterator(Source)) {
     const std::string name = top.path().filename().string();
@@ -118,9 +130,8 @@ TEST(Layers, EveryIncludeRunsDown) {
       std::istringstream in(ReadText(e.path()));
       std::string line;
       for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        const std::string included = m[1];
+        const std::string included = QuotedInclude(line);
+        if (included.empty()) continue;
         // Includes beside the file (no folder) and those of other trees are not the
         // layers' business.
         if (included.find('/') == std::string::npos || layers.Of(included) < 0) continue;
