@@ -5,12 +5,15 @@
 
 namespace {
 
-uint8_t Pixels[ScreenWidth * ScreenHeight];
-uint8_t PaletteRegisters[16];
-uint8_t Dac[256][3];
-// Written since the changes were last taken.
-ScreenRect Written;
-bool PaletteWritten = false;
+struct VideoState {
+  uint8_t pixels[ScreenWidth * ScreenHeight];  // video memory, one colour index a pixel
+  uint8_t paletteRegisters[16];                // each a DAC register, 6 bits
+  uint8_t dac[256][3];                         // red, green, blue, 6 bits each
+  ScreenRect written;                          // written since the changes were last taken
+  bool paletteWritten = false;                 // a register changed since then
+};
+
+VideoState Video;
 
 // The VGA's 256-colour table from entry 32 on: nine rings of 24 hues (three intensities,
 // each in three saturations), then 8 black entries.
@@ -32,20 +35,21 @@ constexpr uint8_t HueRing[24][3] = {
 // 64..255 hold the 256-colour table, which the 16 colours cannot reach until changed.
 void LoadDefaultDac() {
   for (int i = 0; i < 64; ++i) {
-    Dac[i][0] = uint8_t((i >> 2 & 1) * 42 + (i >> 5 & 1) * 21);
-    Dac[i][1] = uint8_t((i >> 1 & 1) * 42 + (i >> 4 & 1) * 21);
-    Dac[i][2] = uint8_t((i & 1) * 42 + (i >> 3 & 1) * 21);
+    Video.dac[i][0] = uint8_t((i >> 2 & 1) * 42 + (i >> 5 & 1) * 21);
+    Video.dac[i][1] = uint8_t((i >> 1 & 1) * 42 + (i >> 4 & 1) * 21);
+    Video.dac[i][2] = uint8_t((i & 1) * 42 + (i >> 3 & 1) * 21);
   }
   for (int i = 64; i < 248; ++i)
-    for (int c = 0; c < 3; ++c) Dac[i][c] = HueLevels[(i - 32) / 24][HueRing[(i - 32) % 24][c]];
-  for (int i = 248; i < 256; ++i) Dac[i][0] = Dac[i][1] = Dac[i][2] = 0;
+    for (int c = 0; c < 3; ++c)
+      Video.dac[i][c] = HueLevels[(i - 32) / 24][HueRing[(i - 32) % 24][c]];
+  for (int i = 248; i < 256; ++i) Video.dac[i][0] = Video.dac[i][1] = Video.dac[i][2] = 0;
 }
 
 uint8_t Scale(uint8_t v) { return uint8_t((v * 255 + 31) / 63); }
 
 }  // namespace
 
-uint8_t* VideoMemory() { return Pixels; }
+uint8_t* VideoMemory() { return Video.pixels; }
 
 void ScreenRect::Add(const ScreenRect& r) {
   x1 = std::min(x1, r.x1);
@@ -60,20 +64,20 @@ void MarkScreenChanged(int x1, int y1, int x2, int y2) {
   x2 = std::min(x2, ScreenWidth - 1);
   y2 = std::min(y2, ScreenHeight - 1);
   if (x1 > x2 || y1 > y2) return;
-  Written.Add(ScreenRect{x1, y1, x2, y2});
+  Video.written.Add(ScreenRect{x1, y1, x2, y2});
 }
 
 VideoChanges TakeVideoChanges() {
-  VideoChanges c{Written, PaletteWritten};
-  Written = ScreenRect{};
-  PaletteWritten = false;
+  VideoChanges c{Video.written, Video.paletteWritten};
+  Video.written = ScreenRect{};
+  Video.paletteWritten = false;
   return c;
 }
 
-uint8_t ReadPaletteRegister(int colour) { return PaletteRegisters[colour & 15]; }
+uint8_t ReadPaletteRegister(int colour) { return Video.paletteRegisters[colour & 15]; }
 
 void ReadDacRegister(int dacRegister, uint8_t& red, uint8_t& green, uint8_t& blue) {
-  const uint8_t* e = Dac[dacRegister & 255];
+  const uint8_t* e = Video.dac[dacRegister & 255];
   red = e[0];
   green = e[1];
   blue = e[2];
@@ -81,30 +85,30 @@ void ReadDacRegister(int dacRegister, uint8_t& red, uint8_t& green, uint8_t& blu
 
 // The registers hold 6 bits, as the hardware does.
 void WritePaletteRegister(int colour, uint8_t dacRegister) {
-  PaletteRegisters[colour & 15] = dacRegister & 63;
-  PaletteWritten = true;
+  Video.paletteRegisters[colour & 15] = dacRegister & 63;
+  Video.paletteWritten = true;
 }
 
 void WriteDacRegister(int dacRegister, uint8_t red, uint8_t green, uint8_t blue) {
-  uint8_t* e = Dac[dacRegister & 255];
+  uint8_t* e = Video.dac[dacRegister & 255];
   e[0] = red & 63;
   e[1] = green & 63;
   e[2] = blue & 63;
-  PaletteWritten = true;
+  Video.paletteWritten = true;
 }
 
 void ResetVideo() {
-  std::memset(Pixels, 0, sizeof Pixels);
-  for (int i = 0; i < 16; ++i) PaletteRegisters[i] = uint8_t(i < 8 ? i : 48 + i);
-  PaletteRegisters[6] = 20;
+  std::memset(Video.pixels, 0, sizeof Video.pixels);
+  for (int i = 0; i < 16; ++i) Video.paletteRegisters[i] = uint8_t(i < 8 ? i : 48 + i);
+  Video.paletteRegisters[6] = 20;
   LoadDefaultDac();
-  Written = WholeScreen;
-  PaletteWritten = true;
+  Video.written = WholeScreen;
+  Video.paletteWritten = true;
 }
 
 void CurrentColours(uint32_t* colours) {
   for (int i = 0; i < 16; ++i) {
-    const uint8_t* e = Dac[PaletteRegisters[i]];
+    const uint8_t* e = Video.dac[Video.paletteRegisters[i]];
     colours[i] =
         0xFF000000u | uint32_t(Scale(e[0])) << 16 | uint32_t(Scale(e[1])) << 8 | Scale(e[2]);
   }
@@ -113,24 +117,26 @@ void CurrentColours(uint32_t* colours) {
 void RenderScreen(uint32_t* rgb) {
   uint32_t colours[16];
   CurrentColours(colours);
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) rgb[i] = colours[Pixels[i] & 15];
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) rgb[i] = colours[Video.pixels[i] & 15];
 }
 
 void SnapshotVideo(VideoSnapshot& snapshot) {
-  std::memcpy(snapshot.pixels, Pixels, sizeof Pixels);
-  std::memcpy(snapshot.paletteRegisters, PaletteRegisters, sizeof PaletteRegisters);
-  std::memcpy(snapshot.dac, Dac, sizeof Dac);
+  std::memcpy(snapshot.pixels, Video.pixels, sizeof Video.pixels);
+  std::memcpy(snapshot.paletteRegisters, Video.paletteRegisters, sizeof Video.paletteRegisters);
+  std::memcpy(snapshot.dac, Video.dac, sizeof Video.dac);
 }
 
 bool VideoDiffers(const VideoSnapshot& snapshot) {
-  return std::memcmp(snapshot.paletteRegisters, PaletteRegisters, sizeof PaletteRegisters) != 0 ||
-         std::memcmp(snapshot.dac, Dac, sizeof Dac) != 0 ||
-         std::memcmp(snapshot.pixels, Pixels, sizeof Pixels) != 0;
+  return std::memcmp(snapshot.paletteRegisters, Video.paletteRegisters,
+                     sizeof Video.paletteRegisters) != 0 ||
+         std::memcmp(snapshot.dac, Video.dac, sizeof Video.dac) != 0 ||
+         std::memcmp(snapshot.pixels, Video.pixels, sizeof Video.pixels) != 0;
 }
 
 bool PaletteDiffers(const VideoSnapshot& snapshot) {
-  return std::memcmp(snapshot.paletteRegisters, PaletteRegisters, sizeof PaletteRegisters) != 0 ||
-         std::memcmp(snapshot.dac, Dac, sizeof Dac) != 0;
+  return std::memcmp(snapshot.paletteRegisters, Video.paletteRegisters,
+                     sizeof Video.paletteRegisters) != 0 ||
+         std::memcmp(snapshot.dac, Video.dac, sizeof Video.dac) != 0;
 }
 
 ScreenRect DifferingRect(const VideoSnapshot& snapshot, const ScreenRect& where) {
@@ -141,7 +147,7 @@ ScreenRect DifferingRect(const VideoSnapshot& snapshot, const ScreenRect& where)
   const size_t width = size_t(r.x2 - r.x1 + 1);
   auto rowDiffers = [&](int y) {
     const size_t at = size_t(y) * ScreenWidth + size_t(r.x1);
-    return std::memcmp(snapshot.pixels + at, Pixels + at, width) != 0;
+    return std::memcmp(snapshot.pixels + at, Video.pixels + at, width) != 0;
   };
   // Rows first, from both ends, then the columns within the rows left.
   while (r.y1 <= r.y2 && !rowDiffers(r.y1)) ++r.y1;
@@ -150,7 +156,7 @@ ScreenRect DifferingRect(const VideoSnapshot& snapshot, const ScreenRect& where)
   int left = r.x2, right = r.x1;
   for (int y = r.y1; y <= r.y2; ++y) {
     const uint8_t* a = snapshot.pixels + y * ScreenWidth;
-    const uint8_t* b = Pixels + y * ScreenWidth;
+    const uint8_t* b = Video.pixels + y * ScreenWidth;
     int x = r.x1;
     while (x < left && a[x] == b[x]) ++x;
     left = std::min(left, x);
@@ -167,11 +173,11 @@ void SnapshotRect(VideoSnapshot& snapshot, const ScreenRect& where) {
   const size_t width = size_t(where.x2 - where.x1 + 1);
   for (int y = where.y1; y <= where.y2; ++y) {
     const size_t at = size_t(y) * ScreenWidth + size_t(where.x1);
-    std::memcpy(snapshot.pixels + at, Pixels + at, width);
+    std::memcpy(snapshot.pixels + at, Video.pixels + at, width);
   }
 }
 
 void SnapshotPalette(VideoSnapshot& snapshot) {
-  std::memcpy(snapshot.paletteRegisters, PaletteRegisters, sizeof PaletteRegisters);
-  std::memcpy(snapshot.dac, Dac, sizeof Dac);
+  std::memcpy(snapshot.paletteRegisters, Video.paletteRegisters, sizeof Video.paletteRegisters);
+  std::memcpy(snapshot.dac, Video.dac, sizeof Video.dac);
 }
