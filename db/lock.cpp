@@ -18,6 +18,7 @@ struct LockState {
   int depth = 0;
   int waitMilliseconds = DbLockWaitMilliseconds;
   bool lookOnly = false;  // readings leave an interrupted save as they find it
+  DbLockHooks hooks;
 };
 
 LockState State;
@@ -31,6 +32,9 @@ std::string Folder() {
 // Attempts until taken or the wait is over; the pauses grow from 1 ms to 20 ms, so that a
 // change that takes milliseconds is waited for at once and many copies do not spin.
 LockAttempt TakeWithin(bool shared) {
+  if (State.hooks.take)
+    return State.hooks.take(!shared, State.waitMilliseconds) ? LockAttempt::Taken
+                                                             : LockAttempt::Busy;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(State.waitMilliseconds);
   int pause = 1;
@@ -56,9 +60,17 @@ bool JournalPending() {
          got == sizeof head && (head[30] | head[31]) != 0;
 }
 
+// Gives the lock back, whichever kind it is.
+void Release() {
+  if (State.hooks.giveBack && State.held != Held::Unlocked)
+    State.hooks.giveBack(State.held == Held::Exclusive);
+  ReleaseFolderLock(State.lock);
+  State.held = Held::None;
+}
+
 }  // namespace
 
-bool InDbChange() { return State.held == Held::Exclusive; }
+void SetDbLockHooks(const DbLockHooks& hooks) { State.hooks = hooks; }
 
 void LookWithoutMending(bool on) { State.lookOnly = on; }
 
@@ -89,8 +101,7 @@ bool BeginDbChange() {
 
 void EndDbChange() {
   if (State.depth == 0 || --State.depth > 0) return;
-  ReleaseFolderLock(State.lock);
-  State.held = Held::None;
+  Release();
 }
 
 bool BeginDbRead() {
@@ -116,6 +127,5 @@ bool BeginDbRead() {
 
 void EndDbRead() {
   if (State.depth == 0 || --State.depth > 0) return;
-  ReleaseFolderLock(State.lock);
-  State.held = Held::None;
+  Release();
 }

@@ -53,11 +53,21 @@ class DbRead {
   bool held_;
 };
 
-// True while this process holds the exclusive lock.
-bool InDbChange();
 // For the figure tool's looking commands (check, list, export, solve), which change no
 // byte: while on, a reading leaves a save that a killed copy left in the journal as it is
 // (check names it) instead of completing it first.
 void LookWithoutMending(bool on);
 // For tests: the wait before DbLockBusy, in milliseconds (DbLockWaitMilliseconds unless set).
 void SetDbLockWait(int milliseconds);
+
+// Where several copies of the program share a folder by other means than a file system
+// (the tabs of one browser), the platform takes and gives back the lock itself: take
+// returns when the lock is held (true) or its wait is over (false), and has by then made
+// the folder what the other copies left; give back keeps what a change wrote where the
+// others read it before they can take the lock. Without hooks the folder's lock file is
+// used.
+struct DbLockHooks {
+  bool (*take)(bool exclusive, int waitMilliseconds) = nullptr;
+  void (*giveBack)(bool exclusive) = nullptr;
+};
+void SetDbLockHooks(const DbLockHooks& hooks);

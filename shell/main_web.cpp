@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/database.h"
+#include "db/lock.h"
 #include "figures/classics.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
@@ -26,10 +27,28 @@ EM_JS(void, WebSyncNow, (), { Module.kvSyncFolder(); });
 EM_JS(void, WebDatabaseFileNames, (const char* names), {
   Module.kvDatabaseNames = UTF8ToString(names).split(' ');
 });
+// The lock the page's tabs share (web_page.js): taken when the page has made the folder
+// what the other tabs left, given back when a change is in IndexedDB.
+EM_ASYNC_JS(int, WebTakeDatabase, (int exclusive, int waitMilliseconds), {
+  return await new Promise(function(done) {
+    Module.kvTakeDatabase(exclusive, waitMilliseconds, done);
+  });
+});
+EM_ASYNC_JS(void, WebGiveBackDatabase, (int exclusive), {
+  await new Promise(function(done) { Module.kvGiveBackDatabase(exclusive, done); });
+});
 // clang-format on
+
+bool TakeDatabase(bool exclusive, int waitMilliseconds) {
+  return WebTakeDatabase(exclusive ? 1 : 0, waitMilliseconds) != 0;
+}
+void GiveBackDatabase(bool exclusive) { WebGiveBackDatabase(exclusive ? 1 : 0); }
 
 void TakeLoadedDatabase() {
   std::string refusal;
+  // As a change of the database: another tab may be using it.
+  DbChange change;
+  if (!change) return;
   if (!AdoptLoadedDatabase(Folder, Incoming, refusal)) return;
   WebLoadResult(refusal.empty() ? 1 : 0, Cp866ToUtf8(refusal).c_str());
   WebSyncNow();
@@ -45,7 +64,12 @@ void TellDatabaseFileNames() {
 }  // namespace
 
 int main() {
+  DbLockHooks hooks;
+  hooks.take = TakeDatabase;
+  hooks.giveBack = GiveBackDatabase;
+  SetDbLockHooks(hooks);
   TellDatabaseFileNames();
+  DatabaseDir = Folder;
   TakeLoadedDatabase();
   // The first start: the figures of the desktop game's first start.
   CompleteFirstStart(Folder.substr(0, Folder.size() - 1));

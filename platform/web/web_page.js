@@ -159,6 +159,9 @@
   // change (one copy at a time; a change during a copy makes one more).
   Module.kvSyncPending = false;
   Module.kvSyncFolder = function() {
+    // With the tabs' lock, each change is copied before the lock is given back; a copy
+    // taken at another moment could put this tab's older files over another tab's.
+    if (Database.locks) return;
     if (Module.kvSyncing) { Module.kvSyncPending = true; return; }
     Module.kvSyncing = true;
     FS.syncfs(false, function(error) {
@@ -175,8 +178,10 @@
     FS.mkdir(Dir);
     FS.mount(IDBFS, {}, Dir);
     addRunDependency('kvadrello-database');
+    var seen = Database.generation();
     FS.syncfs(true, function(error) {
       if (error) say('Браузер не хранит базу данных: ' + error);
+      else Database.seen = seen;
       removeRunDependency('kvadrello-database');
     });
   });
@@ -185,6 +190,79 @@
     say(accepted ? 'База данных загружена.' : 'База данных не загружена: ' + text +
                    '. Прежняя база данных сохранена.');
   };
+
+  // ---- two tabs or windows on one database
+  // Every reading and every change of the program holds a Web Lock of the site for as
+  // long as it runs (db/lock.h's hooks), shared or exclusive, so tabs take turns as
+  // copies on one folder do. Under the lock the tab first takes IndexedDB's copy of the
+  // folder when another tab has changed it since (a generation number in localStorage
+  // tells), and a change is copied back to IndexedDB before the lock is given back. The
+  // program re-reads from the files whatever it changes, so nothing a tab did is lost.
+  var Database = {
+    locks: !!(navigator.locks && navigator.locks.request),
+    name: 'kvadrello-database',
+    key: 'kvadrello-database-generation',
+    seen: null,      // the generation this tab's folder was last taken at
+    giveBack: null,  // ends the lock held now
+    generation: function() {
+      try { return localStorage.getItem(Database.key) || '0'; } catch (e) { return null; }
+    },
+    changed: function() {
+      try { localStorage.setItem(Database.key, Date.now() + '-' + Math.random()); } catch (e) {}
+    },
+    // Takes IndexedDB's copy of the folder when another tab changed it: done(true), or
+    // done(false) when it could not be read.
+    takeCopy: function(done) {
+      var now = Database.generation();
+      if (now !== null && now === Database.seen) { done(true); return; }
+      FS.syncfs(true, function(error) {
+        if (!error) Database.seen = now;
+        done(!error);
+      });
+    },
+  };
+  Module.kvDatabaseLocks = Database.locks;
+  Module.kvTakeDatabase = function(exclusive, waitMs, done) {
+    if (!Database.locks) { done(1); return; }
+    var options = {mode: exclusive ? 'exclusive' : 'shared'};
+    if (window.AbortSignal && AbortSignal.timeout) options.signal = AbortSignal.timeout(waitMs);
+    navigator.locks.request(Database.name, options, function() {
+      return new Promise(function(giveBack) {
+        Database.takeCopy(function(taken) {
+          if (!taken) { giveBack(); done(0); return; }
+          Database.giveBack = giveBack;
+          done(1);
+        });
+      });
+    }).catch(function() { done(0); });  // the wait is over
+  };
+  Module.kvGiveBackDatabase = function(exclusive, done) {
+    var giveBack = Database.giveBack || function() {};
+    Database.giveBack = null;
+    if (!Database.locks || !exclusive) { giveBack(); done(); return; }
+    Module.kvSyncing = true;
+    FS.syncfs(false, function(error) {
+      Module.kvSyncing = false;
+      if (error) {
+        say('База данных не сохранена в браузере: ' + error);
+      } else {
+        Database.changed();
+        Database.seen = Database.generation();
+        Module.kvSyncs++;
+      }
+      giveBack();
+      done();
+    });
+  };
+  // Runs change(finish) on the folder as IndexedDB holds it, under the exclusive lock;
+  // finish() copies the folder back and gives the lock back. Without Web Locks, at once.
+  function underLock(change) {
+    if (!Database.locks) { change(function(after) { FS.syncfs(false, after || function() {}); }); return; }
+    Module.kvTakeDatabase(1, 60000, function(taken) {
+      if (!taken) { say('База данных занята другой вкладкой.'); return; }
+      change(function(after) { Module.kvGiveBackDatabase(1, after || function() {}); });
+    });
+  }
 
   // ---- download and load: an uncompressed tar archive of the *.KDB files
 
@@ -319,12 +397,16 @@
   // its own database and takes them only when they pass; the running game is left as it
   // is until then.
   function adopt(files) {
-    try { FS.mkdir(Incoming); } catch (e) {}
-    databaseNames(Incoming).forEach(function(n) { FS.unlink(Incoming + '/' + n); });
-    files.forEach(function(f) { FS.writeFile(Incoming + '/' + f.name, f.data); });
+    // Written into the folder as IndexedDB holds it, under the tabs' lock: another tab's
+    // changes stay.
     var reload = function() {
       if (Module.kvSyncing) { setTimeout(reload, 50); return; }
-      FS.syncfs(false, function() { location.reload(); });
+      underLock(function(finish) {
+        try { FS.mkdir(Incoming); } catch (e) {}
+        databaseNames(Incoming).forEach(function(n) { FS.unlink(Incoming + '/' + n); });
+        files.forEach(function(f) { FS.writeFile(Incoming + '/' + f.name, f.data); });
+        finish(function() { location.reload(); });
+      });
     };
     reload();
   }

@@ -403,6 +403,87 @@ def canvas_sizes(driver, page, shots):
     driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
+def two_windows(driver, page_dir, work, shots):
+    """Two windows of one browser profile on one database, in three interleavings of
+    their registrations and stores: afterwards a third window finds both players and both
+    figures. Each interleaving has a fresh database (a site of its own: a new port)."""
+    def script(name, text):
+        path = os.path.join(work, name + ".txt")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def register(name):
+        return ("key ShiftTab\nkey Enter\ntype %s\nkey Tab\ntype 12345\nkey Tab\n"
+                "type 12345\nkey Enter\n" % name)
+
+    def compose(gap):
+        # Each piece pushed to the left edge first, wherever it starts.
+        return ("key Tab\nkey Enter\nkey Ins\nkey Enter\nkey Home\nkey Left*12\n"
+                "key Ins\nkey Enter\nkey End\nkey Home\nkey Home\nkey Left*12\n"
+                "key Right*%d\n" % gap)
+
+    store = "key Esc\nkey Enter\nkey Enter\n"
+    a = {"register": register("Аня"), "compose": compose(3), "store": store}
+    b = {"register": register("Боря"), "compose": compose(6), "store": store}
+    interleavings = [
+        ("one after the other", [("A", "register"), ("A", "compose"), ("A", "store"),
+                                 ("B", "register"), ("B", "compose"), ("B", "store")]),
+        ("registrations first", [("A", "register"), ("B", "register"), ("A", "compose"),
+                                 ("A", "store"), ("B", "compose"), ("B", "store")]),
+        ("stores crossed", [("A", "register"), ("A", "compose"), ("B", "register"),
+                            ("B", "compose"), ("B", "store"), ("A", "store")]),
+    ]
+    home = driver.current_window_handle
+    for number, (what, steps) in enumerate(interleavings):
+        server = serve(page_dir)
+        url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+        try:
+            pages = {}
+            for w in ("A", "B"):
+                driver.switch_to.new_window("window")
+                driver.get(url)
+                pages[w] = (driver.current_window_handle, Page(driver, shots))
+                pages[w][1].start("%s: window %s" % (what, w))
+            for w, step in steps:
+                handle, page = pages[w]
+                driver.switch_to.window(handle)
+                page.play(script("%d-%s-%s" % (number, w, step),
+                                 (a if w == "A" else b)[step]), "%s: %s %s" % (what, w, step))
+            for w in ("A", "B"):
+                driver.switch_to.window(pages[w][0])
+                until(driver, what + ": window %s's changes kept" % w, "Module.kvSynced()")
+            driver.switch_to.new_window("window")
+            driver.get(url)
+            third = Page(driver, shots)
+            third.start(what + ": a third window")
+            third.shot("two-windows-%d-players.png" % number)
+            files = database(driver)
+            players = files.get("PLAYERS.KDB", b"")
+            names = set()
+            for slot in range(10):
+                entry = players[30 + 19 * slot: 30 + 19 * slot + 19]
+                if len(entry) == 19 and 0 < entry[0] <= 12:
+                    names.add(entry[1:1 + entry[0]].decode("cp866"))
+            figures = files.get("PIC02.KDB", b"")
+            count = figures[30] | figures[31] << 8 if len(figures) >= 32 else 0
+            authors = set()
+            for r in range(count):
+                author = figures[32 + 250 * r + 85: 32 + 250 * r + 98]
+                authors.add(author[1:1 + author[0]].decode("cp866"))
+            if names != {"Аня", "Боря"} or count != 2 or authors != {"Аня", "Боря"}:
+                fail("%s: the third window finds players %s and %d figures by %s"
+                     % (what, sorted(names), count, sorted(authors)))
+            print("ok: two windows, %s: both players and both figures are there" % what)
+            driver.close()
+            for w in ("A", "B"):
+                driver.switch_to.window(pages[w][0])
+                driver.close()
+        finally:
+            driver.switch_to.window(home)
+            server.shutdown()
+
+
 def main():
     if len(sys.argv) not in (5, 6):
         print(__doc__, file=sys.stderr)
@@ -575,6 +656,9 @@ def main():
             fail("the loaded players file is not the archive's")
         print("ok: a damaged database is refused with a message, a sound one is taken after"
               " the question (the old one downloaded first)")
+        two = os.path.join(out, "two-windows")
+        os.makedirs(two)
+        two_windows(driver, page, work, two)
 
         # A new build: the service worker fetches its files into a new cache and the next
         # start shows them.
