@@ -71,8 +71,12 @@ int main() {
   TellDatabaseFileNames();
   DatabaseDir = Folder;
   TakeLoadedDatabase();
-  // The first start: the figures of the desktop game's first start.
-  CompleteFirstStart(Folder.substr(0, Folder.size() - 1));
+  // The first start: the figures of the desktop game's first start, as one change, so that
+  // the folder is copied to IndexedDB once and not after each figure.
+  {
+    DbChange change;
+    CompleteFirstStart(Folder.substr(0, Folder.size() - 1));
+  }
   SetExecutablePath(Folder + "kvadrello");
   KvadrelloMain();
   return 0;

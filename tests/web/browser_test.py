@@ -457,7 +457,7 @@ def two_windows(driver, page_dir, work, shots):
             driver.get(url)
             third = Page(driver, shots)
             third.start(what + ": a third window")
-            third.shot("two-windows-%d-players.png" % number)
+            driver.save_screenshot(os.path.join(shots, "two-windows-%d-players.png" % number))
             files = database(driver)
             players = files.get("PLAYERS.KDB", b"")
             names = set()
@@ -467,13 +467,14 @@ def two_windows(driver, page_dir, work, shots):
                     names.add(entry[1:1 + entry[0]].decode("cp866"))
             figures = files.get("PIC02.KDB", b"")
             count = figures[30] | figures[31] << 8 if len(figures) >= 32 else 0
-            authors = set()
+            authors = []
             for r in range(count):
                 author = figures[32 + 250 * r + 85: 32 + 250 * r + 98]
-                authors.add(author[1:1 + author[0]].decode("cp866"))
-            if names != {"Аня", "Боря"} or count != 2 or authors != {"Аня", "Боря"}:
-                fail("%s: the third window finds players %s and %d figures by %s"
-                     % (what, sorted(names), count, sorted(authors)))
+                authors.append(author[1:1 + author[0]].decode("cp866"))
+            theirs = sorted(a for a in authors if a in ("Аня", "Боря"))
+            if names != {"Аня", "Боря"} or theirs != ["Аня", "Боря"]:
+                fail("%s: the third window finds players %s and figures by %s"
+                     % (what, sorted(names), theirs))
             print("ok: two windows, %s: both players and both figures are there" % what)
             driver.close()
             for w in ("A", "B"):
