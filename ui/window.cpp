@@ -7,6 +7,7 @@
 #include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "ui/inputfield.h"
 #include "ui/palette.h"
 #include "ui/text.h"
@@ -249,12 +250,61 @@ void DrawButton(const ButtonRecord& button, bool focused) {
   SetColourSlot(DialogTextSlot, dialogColour);
 }
 
+namespace {
+
+// What a press of the pointer's left button (or a finger) hits in the window: one of its
+// controls, the close box, or nothing (nullptr, false).
+ControlNode* ControlAt(const WindowRecord& w, int x, int y, bool& closeBox) {
+  const int iw = ImageWidth(CloseBoxPicture), ih = ImageHeight(CloseBoxPicture);
+  const int cx = w.x + w.width - iw + 1, cy = w.y - 1;
+  closeBox = x >= cx && x < cx + iw && y >= cy && y < cy + ih;
+  if (closeBox) return nullptr;
+  ControlNode* node = w.focus;
+  for (int i = 0; i < w.controlCount; ++i, node = node->next) {
+    int x1, y1, x2, y2;
+    if (node->kind == ButtonControl) {
+      const ButtonRecord& b = *static_cast<ButtonRecord*>(node->control);
+      x1 = b.x - 2, y1 = b.y - 2, x2 = b.x + b.width + 1, y2 = b.y + b.height + 1;
+    } else {
+      // The field's cells and the frame around them.
+      const InputFieldRecord& f = *static_cast<InputFieldRecord*>(node->control);
+      x1 = f.x - 8, y1 = f.y - 3, x2 = f.x + 8 * f.width + 7, y2 = f.y + GlyphHeight + 2;
+    }
+    if (x >= w.x + x1 && x <= w.x + x2 && y >= w.y + y1 && y <= w.y + y2) return node;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int16_t RunDialog() {
   WindowRecord* w = CurrentWindow;
   DrawControl(w->focus, true);
   KeyCode key;
   for (;;) {
-    key = ReadKeyCode();
+    // A click on a button presses it, on a field gives it the focus, on the close box
+    // is Esc; other pointer events mean nothing here.
+    const InputEvent in = ReadInput();
+    if (!in.isKey) {
+      const PointerEvent& e = in.pointer;
+      if (e.kind != PointerKind::Press || e.button != PointerButton::Left) continue;
+      bool closeBox = false;
+      ControlNode* hit = ControlAt(*w, e.x, e.y, closeBox);
+      if (closeBox) {
+        key = KeyEsc;
+        break;
+      }
+      if (hit == nullptr) continue;
+      if (hit != w->focus) {
+        DrawControl(w->focus, false);
+        w->focus = hit;
+        DrawControl(w->focus, true);
+      }
+      if (hit->kind != ButtonControl) continue;
+      key = KeyEnter;
+      break;
+    }
+    key = in.key;
     if (w->focus->kind == InputFieldControl) {
       InputFieldRecord& field = *static_cast<InputFieldRecord*>(w->focus->control);
       EditInputField(field, key);

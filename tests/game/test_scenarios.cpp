@@ -205,6 +205,31 @@ TEST_F(ScenarioTest, SolvingWithTheMouseLeavesWhatTheKeysLeave) {
   EXPECT_TRUE(Shot("menu-mouse.png").pixels == Shot("menu-keys.png").pixels);
 }
 
+// The players screen's button, the registration form's fields and its first button
+// with the mouse register the same player, in the same files, as the keys do; a click on
+// a window's close box is Esc.
+TEST_F(ScenarioTest, RegisteringWithTheMouseLeavesWhatTheKeysLeave) {
+  const std::string byMouse =
+      "clock 2026-03-02 12:00:00\nclick 167 415\nclick 320 191\ntype Вася\n"
+      "click 320 231\ntype 12345\nclick 320 271\ntype 12345\nclick 250 307\n"
+      "shot menu-mouse.png\nkey Esc\n";
+  RunResult r = RunScenario(dir.path, Login + "shot " + dir.File("menu-keys.png") + "\nkey Esc\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<uint8_t> players = File("PLAYERS.KDB");
+  std::filesystem::remove(dir.File("PLAYERS.KDB"));
+  std::string script = byMouse;
+  script.replace(script.find("menu-mouse.png"), 14, dir.File("menu-mouse.png"));
+  r = RunScenario(dir.path, script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(File("PLAYERS.KDB"), players);
+  EXPECT_TRUE(Shot("menu-mouse.png").pixels == Shot("menu-keys.png").pixels);
+  // The form left by its close box: back on the players screen, nobody registered.
+  std::filesystem::remove(dir.File("PLAYERS.KDB"));
+  r = RunScenario(dir.path, "click 167 415\nclick 471 148\nkey Esc\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(File("PLAYERS.KDB")[30], 0) << "no player stored";
+}
+
 // The road of one figure: logged in, chosen, solved by keys in about 100 seconds, glowing gold
 // until a key, recorded and told in the result window; then back in the task selection, and
 // with Esc in the menu.

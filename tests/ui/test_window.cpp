@@ -7,6 +7,8 @@
 
 #include "platform/cp866.h"
 #include "platform/graph.h"
+#include "platform/headless/headless.h"
+#include "platform/pointer.h"
 #include "platform/video.h"
 #include "tests/ui/test_window_support.h"
 #include "ui/image.h"
@@ -391,6 +393,74 @@ TEST_F(WindowTest, F1ShowsTheHelpAndGivesEverythingBack) {
     EXPECT_EQ(stateAfter, stateBefore);
     EXPECT_EQ(stateBefore, (std::vector<int>{10, 10, 629, 469, false, SolidFill, 6, 5, 10, 10}));
     CloseWindow();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+PointerEvent Press(int x, int y, PointerButton button = PointerButton::Left, bool touch = false) {
+  PointerEvent e;
+  e.kind = PointerKind::Press;
+  e.button = button;
+  e.touch = touch;
+  e.x = int16_t(x);
+  e.y = int16_t(y);
+  return e;
+}
+
+// A click on a button presses it, on a field gives it the focus for the keys that follow,
+// on the close box is Esc; clicks on nothing, other buttons and moves do nothing.
+TEST_F(WindowTest, ClicksPressButtonsFocusFieldsAndTheCloseBoxIsEsc) {
+  const int wx = 100, wy = 80;
+  struct Case {
+    const char* name;
+    std::vector<PointerEvent> pointer;
+    std::vector<KeyCode> keys;  // after the pointer
+    int16_t result;
+    std::string first, second;  // the fields' texts
+  };
+  PointerEvent move = Press(wx + 40, wy + 250);
+  move.kind = PointerKind::Move;
+  const Case cases[] = {
+      {"the second button", {Press(wx + 110, wy + 255)}, {}, 5, "", ""},
+      {"a finger on the first",
+       {Press(wx + 20, wy + 252, PointerButton::Left, true)},
+       {},
+       4,
+       "",
+       ""},
+      {"the close box", {Press(wx + 400 - 4, wy + 3)}, {}, 1, "", ""},
+      {"the second field, then typing and Enter",
+       {Press(wx + 40, wy + 75)},
+       {'a', KeyEnter},
+       4,
+       "",
+       "a"},
+      {"nothing, a right click, a move, the title",
+       {Press(wx + 300, wy + 150), Press(wx + 110, wy + 255, PointerButton::Right), move,
+        Press(wx + 150, wy + 3)},
+       {'b', KeyEnter},
+       4,
+       "b",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenWindow(wx, wy, 400, 300, "Диалог"_866);
+    std::string first, second;
+    AddInputField(20, 40, first, 10, 10, 120, 40, "Поле"_866, false, '*');
+    AddInputField(20, 70, second, 10, 10, 120, 70, "Поле"_866, false, '*');
+    AddButton(10, 250, 60, 20, nullptr, "\x03OK", 4, true);
+    AddButton(90, 250, 60, 20, nullptr, "\x03Нет"_866, 5, false);
+    HeadlessQueuePointer(c.pointer);
+    Keys(c.keys);
+    EXPECT_EQ(RunDialog(), c.result);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+    CloseWindow();
+    HeadlessClearKeys();
   }
 }
 
