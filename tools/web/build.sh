@@ -22,7 +22,9 @@ cmake -S "$repo" -B "$work/host" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/host" -j"$jobs" --target kv-picturegen >/dev/null
 
 echo "== the game for the web"
-emcmake cmake -S "$repo" -B "$work/web" -DCMAKE_BUILD_TYPE=Release -DKV_WERROR=ON \
+# Optimised for size: what the page costs to fetch matters more than speed, which the game
+# has to spare.
+emcmake cmake -S "$repo" -B "$work/web" -DCMAKE_BUILD_TYPE=MinSizeRel -DKV_WERROR=ON \
   -DKV_WEB_SODIUM="$work/sodium" -DKV_PICTUREGEN="$work/host/tools/kv-picturegen" >/dev/null
 cmake --build "$work/web" -j"$jobs" --target kvadrello
 cp "$work/web/shell/kvadrello.js" "$work/web/shell/kvadrello.wasm" "$out/"
