@@ -21,14 +21,16 @@ constexpr int64_t ColonHundredths = 30;
 // The count comes from the steady clock, so setting the time of day or a change to or
 // from daylight saving neither adds an hour nor winds the count back. As with a clock
 // read in whole seconds, the count goes up at each turn of the steady clock's second.
-int64_t startSecond;
+struct ClockState {
+  int64_t startSecond = 0;  // the steady clock's second when the count started
+  int64_t lastReading = 0;  // the moment UpdateClock last read the clock
+};
 
-// The moment UpdateClock last read the clock.
-int64_t lastReading;
+ClockState Timing;
 
 int64_t SteadySecond(int64_t& hundredths) {
   const int64_t now = SteadyMicroseconds();
-  lastReading = now;
+  Timing.lastReading = now;
   hundredths = now % MicrosecondsPerSecond / 10000;
   return now / MicrosecondsPerSecond;
 }
@@ -37,19 +39,19 @@ int64_t SteadySecond(int64_t& hundredths) {
 
 void StartClock() {
   int64_t hundredths;
-  startSecond = SteadySecond(hundredths);
+  Timing.startSecond = SteadySecond(hundredths);
   ElapsedSeconds = 0;
 }
 
 void StartClockAt(uint16_t seconds) {
   StartClock();
-  startSecond -= seconds;
+  Timing.startSecond -= seconds;
   ElapsedSeconds = seconds;
 }
 
 void UpdateClock() {
   int64_t hundredths;
-  const int64_t elapsed = std::max<int64_t>(0, SteadySecond(hundredths) - startSecond);
+  const int64_t elapsed = std::max<int64_t>(0, SteadySecond(hundredths) - Timing.startSecond);
   ElapsedSeconds = uint16_t(std::min<int64_t>(elapsed, UINT16_MAX));
   std::string text = NumberToText(ElapsedSeconds / 60, 2, 0);
   text += hundredths < ColonHundredths ? ':' : ' ';
@@ -68,9 +70,9 @@ void UpdateClock() {
 }
 
 int64_t NextClockChange() {
-  const int64_t second = lastReading - lastReading % MicrosecondsPerSecond;
+  const int64_t second = Timing.lastReading - Timing.lastReading % MicrosecondsPerSecond;
   const int64_t colonOff = second + ColonHundredths * 10000;
-  return lastReading < colonOff ? colonOff : second + MicrosecondsPerSecond;
+  return Timing.lastReading < colonOff ? colonOff : second + MicrosecondsPerSecond;
 }
 
 void DrawClock() { DrawText(ClockX, ClockY, ClockText, Font8x14, 14, 0); }
