@@ -212,6 +212,37 @@ TEST_F(TaskSelectionTest, FourFiguresEndGoesToSlotThreeWithoutScrolling) {
   ExpectCapturesMatchRedraw(6);
 }
 
+// After a solve the selection opens at the solved figure: the frame on it, as far left as
+// the strip allows, and everything drawn as a redraw would draw it; a place the lists no
+// longer hold, or one asked for once and used, opens at the first figure as ever.
+TEST_F(TaskSelectionTest, ItOpensAtTheFigureItIsAskedFor) {
+  MakeDatabase({{4, 9}, {6, 4}});
+  struct Case {
+    uint8_t n;
+    uint16_t position;
+    uint8_t openN;
+    int slot, scroll;
+  } cases[] = {
+      {4, 7, 4, 5, 48}, {4, 2, 4, 2, 0}, {6, 3, 6, 3, 0}, {4, 9, 4, 0, 0}, {5, 0, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + ":" + std::to_string(c.position));
+    StartSelectionAt(c.n, c.position);
+    CaptureBands([](size_t) { return true; });
+    EXPECT_TRUE(RunSelection({KeyEnter}));
+    EXPECT_EQ(CurrentFigure.pieceCount, c.openN);
+    EXPECT_EQ(CurrentListPos, c.slot + c.scroll / 24);
+    EXPECT_EQ(Selection.slot, c.slot);
+    EXPECT_EQ(Selection.scroll, c.scroll);
+    ExpectCapturesMatchRedraw(c.openN);
+  }
+  // Asked for once: the next selection opens at the first figure again.
+  StartSelectionAt(4, 5);
+  EXPECT_FALSE(RunSelection({KeyEsc}));
+  EXPECT_TRUE(RunSelection({KeyEnter}));
+  EXPECT_EQ(CurrentListPos, 0);
+}
+
 TEST_F(TaskSelectionTest, NineFiguresHomeAndEndWithTheNextKeyWaitingEndAtOnce) {
   MakeDatabase({{4, 9}});
   CaptureBands([](size_t) { return true; });
