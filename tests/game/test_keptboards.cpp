@@ -75,10 +75,11 @@ TEST_F(KeptBoardTest, TheBreakKeepsTheBoardAndTheNextGameTakesItUp) {
   EXPECT_TRUE(std::equal(DbHeader, DbHeader + 30, file.begin()));
   KeptBoard board{};
   ASSERT_TRUE(Kept(board));
-  EXPECT_EQ(board.seconds, seconds);
-  EXPECT_EQ(board.floating, floating);
-  EXPECT_EQ(board.placements[0], 160 * left[0].y + 8 * left[0].x + left[0].rotation + left[0].flip);
-  EXPECT_EQ(board.placements[2], NoPlacement);
+  EXPECT_EQ(+board.seconds, seconds);
+  EXPECT_EQ(+board.floating, +floating);
+  EXPECT_EQ(+board.placements[0],
+            160 * left[0].y + 8 * left[0].x + left[0].rotation + left[0].flip);
+  EXPECT_EQ(+board.placements[2], NoPlacement);
   // Nothing else was written: a game ended by the reminder records nothing.
   EXPECT_EQ(File("PLAYERS.KDB"), players);
   EXPECT_EQ(File("PIC12.KDB"), figures);

@@ -560,7 +560,7 @@ TEST_F(SolveTest, AHintLaysThePieceOfTheAnswerThatIsMissing) {
     EXPECT_TRUE(GameSolved);
     EXPECT_TRUE(LastSolveResult.hinted);
     EXPECT_EQ(SolvedFlag(CurrentPlayer, 2, 0), solvedBefore);
-    EXPECT_EQ(CurrentPlayer.iq, iqBefore);
+    EXPECT_EQ(+CurrentPlayer.iq, iqBefore);
     EXPECT_EQ(File("PLAYERS.KDB"), players);
     EXPECT_EQ(File("PIC02.KDB"), figures);
   }
