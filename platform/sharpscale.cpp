@@ -4,8 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/scale.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#define KV_SHARP_SHUFFLE 1
 #endif
 
 namespace {
@@ -70,12 +76,103 @@ struct PairBlends {
 
 // A screen row across the target's columns, each pixel its pair's blend (a whole share,
 // or two equal colours, blend to the colour itself).
-void WideRow(const uint8_t* row, const PairBlends& pairs, const std::vector<Cover>& columns,
-             uint32_t* out) {
+void WideColumns(const uint8_t* row, const PairBlends& pairs, const Cover* columns, size_t count,
+                 uint32_t* out) {
   const uint32_t* blends = pairs.blends.data();
-  for (const Cover& c : columns)
-    *out++ = blends[size_t(c.share) << 8 | size_t(row[c.first] & 15) << 4 | (row[c.next] & 15)];
+  for (const Cover* c = columns; c != columns + count; ++c)
+    *out++ = blends[size_t(c->share) << 8 | size_t(row[c->first] & 15) << 4 | (row[c->next] & 15)];
 }
+
+#ifdef KV_SHARP_SHUFFLE
+// Sixteen columns at once where the screen pixels they take lie within 16 bytes of the
+// row (every block but a few at the least enlargements): the pairs' colour indices
+// picked by a byte shuffle of those 16, their colours by the shuffle of one table per
+// byte of the colour, and the two mixed byte by byte in 16-bit lanes as Blend does
+// (a * share + b * rest + 128, the high byte kept), so the result is the table's.
+struct ColumnBlock {
+  alignas(16) uint8_t first[16], next[16];  // from loadAt
+  alignas(16) uint16_t share[16], rest[16];
+  int loadAt = -1;  // -1: the columns are too far apart, taken one by one
+};
+
+void PlanBlocks(const std::vector<Cover>& columns, std::vector<ColumnBlock>& blocks) {
+  blocks.assign(columns.size() / 16, ColumnBlock{});
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const Cover* c = &columns[b * 16];
+    const int at = std::min<int>(c[0].first, ScreenWidth - 16);
+    bool fits = true;
+    for (int k = 0; k < 16 && fits; ++k)
+      fits = c[k].first >= at && c[k].next >= at && c[k].first < at + 16 && c[k].next < at + 16;
+    if (!fits) continue;
+    ColumnBlock& block = blocks[b];
+    block.loadAt = at;
+    for (int k = 0; k < 16; ++k) {
+      block.first[k] = uint8_t(c[k].first - at);
+      block.next[k] = uint8_t(c[k].next - at);
+      block.share[k] = c[k].share;
+      block.rest[k] = uint16_t(256 - c[k].share);
+    }
+  }
+}
+
+bool HasShuffle() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+__attribute__((target("ssse3"))) __m128i MixChannel(__m128i a, __m128i b, const ColumnBlock& k) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i* s = reinterpret_cast<const __m128i*>(k.share);
+  const __m128i* t = reinterpret_cast<const __m128i*>(k.rest);
+  const __m128i lo =
+      _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), s[0]),
+                                                 _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), t[0])),
+                                   half),
+                     8);
+  const __m128i hi =
+      _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), s[1]),
+                                                 _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), t[1])),
+                                   half),
+                     8);
+  return _mm_packus_epi16(lo, hi);
+}
+
+__attribute__((target("ssse3"))) void ShuffleBlocks(const uint8_t* row, const uint32_t colours[16],
+                                                    const std::vector<ColumnBlock>& blocks,
+                                                    const PairBlends& pairs,
+                                                    const std::vector<Cover>& columns,
+                                                    uint32_t* out) {
+  alignas(16) uint8_t bytes[4][16];
+  for (int i = 0; i < 16; ++i)
+    for (int k = 0; k < 4; ++k) bytes[k][i] = uint8_t(colours[i] >> (8 * k));
+  __m128i table[4];
+  for (int k = 0; k < 4; ++k) table[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[k]));
+  const __m128i low4 = _mm_set1_epi8(15);
+  for (size_t b = 0; b < blocks.size(); ++b, out += 16) {
+    const ColumnBlock& k = blocks[b];
+    if (k.loadAt < 0) {
+      WideColumns(row, pairs, &columns[b * 16], 16, out);
+      continue;
+    }
+    const __m128i index =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k.loadAt)), low4);
+    const __m128i a =
+        _mm_shuffle_epi8(index, _mm_load_si128(reinterpret_cast<const __m128i*>(k.first)));
+    const __m128i n =
+        _mm_shuffle_epi8(index, _mm_load_si128(reinterpret_cast<const __m128i*>(k.next)));
+    __m128i ch[4];
+    for (int c = 0; c < 4; ++c)
+      ch[c] = MixChannel(_mm_shuffle_epi8(table[c], a), _mm_shuffle_epi8(table[c], n), k);
+    const __m128i lo01 = _mm_unpacklo_epi8(ch[0], ch[1]), hi01 = _mm_unpackhi_epi8(ch[0], ch[1]);
+    const __m128i lo23 = _mm_unpacklo_epi8(ch[2], ch[3]), hi23 = _mm_unpackhi_epi8(ch[2], ch[3]);
+    auto* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_unpacklo_epi16(lo01, lo23));
+    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(lo01, lo23));
+    _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(hi01, hi23));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(hi01, hi23));
+  }
+}
+#endif
 
 // Two rows mixed, `share` of the first, two pixels at a time in 16-bit lanes.
 void BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t share, int count,
@@ -117,6 +214,9 @@ void BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t share, int
 
 struct Rows {
   std::vector<Cover> columns, lines;
+#ifdef KV_SHARP_SHUFFLE
+  std::vector<ColumnBlock> blocks;  // the columns 16 at a time, when the processor can
+#endif
   PairBlends pairs;
   std::vector<uint32_t> wide[2];  // two screen rows made wide
   int wideRow[2] = {-1, -1};      // and which rows they are
@@ -136,7 +236,16 @@ const uint32_t* Wide(Rows& r, const uint8_t* screen, int y) {
   // The older of the two goes: rows are asked for from the top down.
   const int k = r.wideRow[0] < r.wideRow[1] ? 0 : 1;
   r.wide[k].resize(r.columns.size());
-  WideRow(screen + size_t(y) * ScreenWidth, r.pairs, r.columns, r.wide[k].data());
+  const uint8_t* row = screen + size_t(y) * ScreenWidth;
+  uint32_t* out = r.wide[k].data();
+  size_t done = 0;
+#ifdef KV_SHARP_SHUFFLE
+  if (!r.blocks.empty()) {
+    ShuffleBlocks(row, r.pairs.colours, r.blocks, r.pairs, r.columns, out);
+    done = r.blocks.size() * 16;
+  }
+#endif
+  WideColumns(row, r.pairs, r.columns.data() + done, r.columns.size() - done, out + done);
   r.wideRow[k] = y;
   return r.wide[k].data();
 }
@@ -187,6 +296,12 @@ void SharpScaleRect(const uint8_t* screen, const uint32_t colours[16], const Scr
   Covers(area.x, area.x + area.width, width, ScreenWidth, r.columns);
   Covers(area.y, area.y + area.height, height, ScreenHeight, r.lines);
   r.pairs.For(colours);
+#ifdef KV_SHARP_SHUFFLE
+  if (HasShuffle() && !ScalePlainOnly)
+    PlanBlocks(r.columns, r.blocks);
+  else
+    r.blocks.clear();
+#endif
   for (const Cover& c : r.columns) r.pairs.Make(c.share);
   r.wideRow[0] = r.wideRow[1] = -1;  // the colours or the screen may differ from last time
   const size_t rowBytes = size_t(area.width) * 4;

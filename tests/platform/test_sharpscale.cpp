@@ -155,4 +155,34 @@ TEST(SharpScale, RectanglesRedrawTheirPartExactly) {
   }
 }
 
+// The processor's byte shuffle, sixteen columns at a time, gives exactly the pixels of the
+// plain table look-ups: at enlargements where every block fits, where few do (just above
+// 1x) and at odd sizes, for the whole screen and a part.
+TEST(SharpScale, ShuffleGivesThePlainPixels) {
+  Pattern();
+  for (int i = 0; i < ScreenWidth * ScreenHeight; i += 37) VideoMemory()[i] |= 0xA0;
+  const struct {
+    int width;
+    ScreenRect rect;
+  } cases[] = {
+      {1024, WholeScreen},  {1172, WholeScreen},          {644, WholeScreen},
+      {680, WholeScreen},   {1900, WholeScreen},          {1172, {181, 101, 200, 120}},
+      {956, {0, 0, 18, 3}}, {1364, {600, 470, 639, 479}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " wide, " << c.rect.x1 << "," << c.rect.y1);
+    const int height = c.width * 3 / 4;
+    ScalePlainOnly = true;
+    const std::vector<uint32_t> plain =
+        Draw(c.rect, c.width, height, 3, 2, c.width + 6, height + 4);
+    ScalePlainOnly = false;
+    const std::vector<uint32_t> shuffled =
+        Draw(c.rect, c.width, height, 3, 2, c.width + 6, height + 4);
+    ASSERT_EQ(plain.size(), shuffled.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != shuffled[i];
+    EXPECT_EQ(differ, 0u);
+  }
+}
+
 }  // namespace
