@@ -46,6 +46,9 @@ std::string PlayersFileProblem(int16_t code) {
   }
 }
 
+// What start-up does with an index it rebuilt but cannot store.
+const std::string InMemoryOnly = " (in memory only, and says so, when it cannot be stored)";
+
 void CheckIndex(const ReadOnlyDatabase& db, const IndexEntry (*fileLists)[1024],
                 const bool* readable, std::vector<std::string>& problems) {
   const std::string name = IndexFileName;
@@ -56,11 +59,11 @@ void CheckIndex(const ReadOnlyDatabase& db, const IndexEntry (*fileLists)[1024],
     return;
   }
   if (!db.indexPresent) {
-    problems.push_back(name + ": missing; start-up rebuilds it");
+    problems.push_back(name + ": missing; start-up rebuilds it" + InMemoryOnly);
     return;
   }
   const std::string after =
-      db.indexTaken ? "; start-up takes it as it is" : "; start-up rebuilds it";
+      db.indexTaken ? "; start-up takes it as it is" : "; start-up rebuilds it" + InMemoryOnly;
   static IndexFileImage image;
   uint32_t length = 0;
   switch (ReadIndexImage(image, length)) {
@@ -339,7 +342,9 @@ int CheckCommand(const std::string& dir, const Args& args, std::ostream& out, st
                        ": a folder stands in its place; start-up cannot create the file and the "
                        "game does not start");
   else if (!db.playersPresent)
-    problems.push_back(std::string(PlayersFileName) + ": missing; start-up creates an empty one");
+    problems.push_back(std::string(PlayersFileName) +
+                       ": missing; start-up creates an empty one (in a folder that cannot be "
+                       "written the game does not start)");
   else if (db.playersCode != 0)
     problems.push_back(std::string(PlayersFileName) + ": " + PlayersFileProblem(db.playersCode) +
                        "; the game does not start");
