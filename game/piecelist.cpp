@@ -88,7 +88,7 @@ void ShowStrips() {
 constexpr int BumpFrames = 3;
 
 void HoldBump() {
-  for (int i = 1; i < BumpFrames && !KeyWaiting(); ++i) WaitRetrace();
+  for (int i = 1; i < BumpFrames && !InputWaiting(); ++i) WaitRetrace();
 }
 
 void BumpUp() {

@@ -3,6 +3,7 @@
 #include "select/taskselection.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "db/figures.h"
 #include "db/players.h"
@@ -10,6 +11,7 @@
 #include "platform/frame.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "puzzle/board.h"
 #include "select/selection.h"
 #include "ui/boxes.h"
@@ -154,7 +156,7 @@ void JumpTo(int targetScroll, int targetFrame) {
   const int frameDir = targetFrame > Selection.frameColumn ? 2 : -2;
   for (int done = 0; done < steps;) {
     int next = std::min(steps, done + perFrame);
-    if (perFrame > 1 && KeyWaiting()) next = steps;
+    if (perFrame > 1 && InputWaiting()) next = steps;
     const int ds = scrollDir * (std::min(next, scrollSteps) - std::min(done, scrollSteps));
     const int df = frameDir * (std::min(next, frameSteps) - std::min(done, frameSteps));
     if (ds != 0) ScrollStep(ds);
@@ -172,7 +174,7 @@ constexpr int BumpFrames = 3;
 void Bump(int ds) {
   ScrollStep(ds);
   SelectionFrame();
-  for (int i = 1; i < BumpFrames && !KeyWaiting(); ++i) SelectionFrame();
+  for (int i = 1; i < BumpFrames && !InputWaiting(); ++i) SelectionFrame();
   ScrollStep(-ds);
   SelectionFrame();
 }
@@ -347,6 +349,34 @@ StartPlace NextStart{};
 
 void StartSelectionAt(uint8_t n, uint16_t position) { NextStart = {n, position}; }
 
+namespace {
+
+// The strip's key for a pointer event and how many times it is pressed (0: none): a
+// thumbnail in view is stepped to as the arrows would, the selected one starts it; the
+// arrow buttons beside the strip step; the wheel steps along the strip (up = back).
+KeyCode StripKey(const PointerEvent& e, int& times) {
+  times = 0;
+  if (e.kind == PointerKind::Wheel) {
+    times = std::min(std::abs(int(e.wheel)), VisibleFigures);
+    return e.wheel > 0 ? KeyLeft : KeyRight;
+  }
+  if (e.kind != PointerKind::Press || e.button != PointerButton::Left) return 0;
+  const int bandTop = BandTop + 1, bandBottom = CellsTop + 4 * WindowRows + 14;
+  if (e.y < bandTop || e.y > bandBottom) return 0;
+  times = 1;
+  if (e.x < CellsLeft) return KeyLeft;
+  if (e.x >= CellsLeft + 4 * WindowColumns) return KeyRight;
+  if (e.y < CellsTop || e.y >= CellsTop + 4 * WindowRows) return times = 0;
+  const int slot = (e.x - CellsLeft) / (4 * FigureColumns);
+  const int at = CurrentListPos + slot - Selection.slot;
+  if (at < 0 || at >= Selection.figureCount) return times = 0;
+  if (slot == Selection.slot) return KeyEnter;
+  times = std::abs(slot - Selection.slot);
+  return slot > Selection.slot ? KeyRight : KeyLeft;
+}
+
+}  // namespace
+
 bool TaskSelection() {
   const StartPlace start = NextStart;
   NextStart = {};
@@ -389,9 +419,20 @@ bool TaskSelection() {
     Selection.paletteShown = true;
   }
 
+  KeyCode repeated = 0;
+  int repeats = 0;
   for (;;) {
-    if (!Selection.infoComplete && !KeyWaiting()) ShowFigureInfo();
-    switch (ReadKeyCode()) {
+    KeyCode key = repeated;
+    if (repeats > 0) {
+      --repeats;
+    } else {
+      if (!Selection.infoComplete && !InputWaiting()) ShowFigureInfo();
+      const InputEvent in = ReadInput();
+      key = in.isKey ? in.key : StripKey(in.pointer, repeats);
+      repeated = key;
+      if (!in.isKey && repeats-- == 0) continue;
+    }
+    switch (key) {
       case KeyEnter:
         if (ReadFigureRetrying(Selection.n, CurrentListPos, CurrentFigure) &&
             FigureFitsList(CurrentFigure))

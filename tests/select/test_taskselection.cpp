@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/video.h"
 #include "puzzle/board.h"
 #include "tests/select/select_fixture.h"
@@ -787,6 +788,67 @@ TEST_F(TaskSelectionTest, RecordOfAnotherPieceCountIsNotOffered) {
   EXPECT_TRUE(RunSelection({KeyRight, KeyEnter, KeyRight, KeyEnter}));
   EXPECT_EQ(CurrentListPos, 2);
   EXPECT_EQ(CurrentFigure.pieceCount, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The strip with the mouse: each action leaves the selection, the strip and the answer
+// the keys it stands for leave.
+TEST_F(TaskSelectionTest, TheMouseOnTheStripDoesWhatItsKeysDo) {
+  MakeDatabase({{6, 9}});
+  auto event = [](PointerKind kind, int x, int y, int wheel = 0) {
+    PointerEvent e;
+    e.kind = kind;
+    e.button = kind == PointerKind::Press ? PointerButton::Left : PointerButton::None;
+    e.x = int16_t(x);
+    e.y = int16_t(y);
+    e.wheel = int16_t(wheel);
+    return e;
+  };
+  auto click = [&](int x, int y) { return event(PointerKind::Press, x, y); };
+  const int thumb = 32 + 48, row = 370;  // the middle of the first thumbnail in view
+  struct Case {
+    const char* name;
+    std::vector<PointerEvent> pointer;
+    std::vector<KeyCode> after, keys;
+  };
+  const Case cases[] = {
+      {"a thumbnail further on",
+       {click(thumb + 96 * 3, row)},
+       {KeyEsc},
+       {KeyRight, KeyRight, KeyRight, KeyEsc}},
+      {"the selected one starts it",
+       {click(thumb + 96 * 2, row), click(thumb + 96 * 2, row)},
+       {},
+       {KeyRight, KeyRight, KeyEnter}},
+      {"the arrow buttons",
+       {click(10, 370), click(620, 370), click(620, 370)},
+       {KeyEsc},
+       {KeyLeft, KeyRight, KeyRight, KeyEsc}},
+      {"the wheel, past the view",
+       {event(PointerKind::Wheel, 300, 370, -6), event(PointerKind::Wheel, 300, 370, 1)},
+       {KeyEsc},
+       {KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyLeft, KeyEsc}},
+      {"clicks off the strip and past its last figure",
+       {click(300, 100), click(600, 440)},
+       {KeyEnd, KeyEsc},
+       {KeyEnd, KeyEsc}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool byKeys = RunSelection(c.keys);
+    const int pos = CurrentListPos, slot = Selection.slot, scroll = Selection.scroll;
+    const ScreenArea band = CopyArea(BandX1, BandY1, BandX2, BandY2);
+    HeadlessQueuePointer(c.pointer);
+    const bool byMouse = RunSelection(c.after);
+    EXPECT_TRUE(SameBand(CopyArea(BandX1, BandY1, BandX2, BandY2), band)) << "the strips differ";
+    EXPECT_EQ(byMouse, byKeys);
+    EXPECT_EQ(CurrentListPos, pos);
+    EXPECT_EQ(Selection.slot, slot);
+    EXPECT_EQ(Selection.scroll, scroll);
+  }
 }
 
 }  // namespace
