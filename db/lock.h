@@ -25,33 +25,22 @@ bool BeginDbRead();
 void EndDbRead();
 
 // The same as scopes: `DbChange change; if (!change) return;`.
-class DbChange {
+template <bool (*Begin)(), void (*End)()>
+class DbScope {
  public:
-  DbChange() : held_(BeginDbChange()) {}
-  ~DbChange() {
-    if (held_) EndDbChange();
+  DbScope() : held_(Begin()) {}
+  ~DbScope() {
+    if (held_) End();
   }
-  DbChange(const DbChange&) = delete;
-  DbChange& operator=(const DbChange&) = delete;
+  DbScope(const DbScope&) = delete;
+  DbScope& operator=(const DbScope&) = delete;
   explicit operator bool() const { return held_; }
 
  private:
   bool held_;
 };
-
-class DbRead {
- public:
-  DbRead() : held_(BeginDbRead()) {}
-  ~DbRead() {
-    if (held_) EndDbRead();
-  }
-  DbRead(const DbRead&) = delete;
-  DbRead& operator=(const DbRead&) = delete;
-  explicit operator bool() const { return held_; }
-
- private:
-  bool held_;
-};
+using DbChange = DbScope<BeginDbChange, EndDbChange>;
+using DbRead = DbScope<BeginDbRead, EndDbRead>;
 
 // For the figure tool's looking commands (check, list, export, solve), which change no
 // byte: while on, a reading leaves a save that a killed copy left in the journal as it is

@@ -21,8 +21,12 @@
 #include "db/figures.h"
 #include "db/lock.h"
 #include "db/players.h"
+#include "figures/placing.h"
+#include "figures/store.h"
+#include "game/results.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
+#include "puzzle/board.h"
 #include "tests/support/scenario.h"
 
 #ifndef KV_FIGURES_TOOL
@@ -95,11 +99,55 @@ struct OtherCopy {
   }
 };
 
+// A figure of two pieces, I and V set off by gap, as the editor would store it.
+FigureRecord TwoPieces(int gap) {
+  uint16_t words[12];
+  for (uint16_t& w : words) w = NoPlacement;
+  words[0] = 160 * 2 + 8 * 2;
+  words[4] = uint16_t(160 * 2 + 8 * (4 + gap));
+  ClearBoardState();
+  std::string why;
+  PutAnswerOnBoard(words, why);
+  CentrePiecesOnBoard();
+  return RecordFromBoard(std::string("Копия"_866));
+}
+
+// What a solve in seconds changes, as the game screen makes it: a first solve's flag and
+// rise, and the time among the best ones, to the records as stored.
+void Solve(PlayerRecord& player, uint8_t n, uint16_t recordNo, uint16_t seconds) {
+  FigureRecord figure{};
+  ReadRecord(n, recordNo, figure);
+  const uint16_t iq = figure.iq;
+  ChangePlayerAndFigure(
+      &player, [&](PlayerRecord& p) { ApplyFirstSolve(p, n, recordNo, iq, seconds); }, n, recordNo,
+      &figure, [&](FigureRecord& f) { return EnterBestResult(f.results, player.name, seconds); });
+}
+
+// Whether StoreFigures stored the figure (true) or found it there.
+bool StoreOne(const FigureRecord& record) {
+  bool stored = false;
+  StoreFigures(
+      {FigureToStore{"test", record}},
+      [&](const FigureToStore&, StoreStep step, uint16_t) { stored = step == StoreStep::Stored; });
+  return stored;
+}
+
+PlayerRecord OthersPlayer;
+
 // Steps of the other copy: 'o' opens the database as the game does, 'a' stores a figure
 // of 5 pieces and answers with its record number, 'h' takes the exclusive lock and keeps
-// it, 'r' lets it go.
+// it, 'r' lets it go; 'l' logs Аня in, 's' solves record 1 of 5 pieces in 40 s as her,
+// 'd' stores the two-piece figure of gap 3 ('y' stored, 'n' found there).
 char CopyStep(char c) {
   switch (c) {
+    case 'l':
+      SelectPlayer("Аня"_866, OthersPlayer);
+      return DbError == 0 ? 'y' : 'n';
+    case 's':
+      Solve(OthersPlayer, 5, 1, 40);
+      return DbError == 0 ? 'y' : 'n';
+    case 'd':
+      return StoreOne(TwoPieces(3)) ? 'y' : 'n';
     case 'o':
       OpenDatabase();
       return DbError == 0 && !DatabaseInUse ? 'y' : 'n';
@@ -151,6 +199,69 @@ TEST(ManyCopies, OpenCopiesDoNotKeepOthersOutAndChangesMeet) {
   EXPECT_EQ(ListCount(3), 1);  // the tool's figure
   std::remove(text.c_str());
   std::remove((dir.path + ".png").c_str());
+}
+
+// Opens the database in dir as the game's start-up does and stores Аня, who has solved
+// the built-in figure.
+void OpenWithAnya(const std::string& dir) {
+  SetExecutablePath(dir + "/kvadrello");
+  OpenDatabase();
+  ASSERT_EQ(DbError, 0);
+  PlayerRecord anya{};
+  SelectPlayer("Аня"_866, anya);
+  SetTypedPassword(anya, "12345");
+  SetSolvedFlag(anya, 12, 0);
+  SavePlayer(anya);
+  ASSERT_EQ(DbError, 0);
+}
+
+TEST(ManyCopies, SolvesAndStoresOfTwoCopiesMeet) {
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(OpenWithAnya(dir.path));
+  // Records 0, 1, 2 of 5 pieces with IQs 41, 45, 41.
+  for (uint8_t tag = 1; tag <= 3; ++tag) AppendFigure(Figure(5, tag == 2 ? 45 : 41, tag));
+  ASSERT_EQ(DbError, 0);
+  OtherCopy other;
+  ASSERT_TRUE(other.Start(dir.path, CopyStep));
+  ASSERT_EQ(other.Ask('o'), 'y');
+  // Аня logs in on both copies; the other one solves record 1, then this one solves
+  // record 2 and record 1 as well, knowing nothing of the other's solve.
+  PlayerRecord mine{};
+  SelectPlayer("Аня"_866, mine);
+  ASSERT_EQ(DbError, 0);
+  ASSERT_EQ(other.Ask('l'), 'y');
+  ASSERT_EQ(other.Ask('s'), 'y');
+  Solve(mine, 5, 2, 30);
+  ASSERT_EQ(DbError, 0);
+  // The other copy's first solve and its rise stay: this one's is made to the stored record.
+  PlayerRecord expected{};
+  ApplyFirstSolve(expected, 5, 1, 45, 40);
+  ApplyFirstSolve(expected, 5, 2, 41, 30);
+  EXPECT_TRUE(SolvedFlag(mine, 5, 1));
+  EXPECT_EQ(mine.iq, expected.iq);
+  // Record 1 again: the stored record has the flag, so no second rise; the time counts.
+  Solve(mine, 5, 1, 20);
+  ASSERT_EQ(DbError, 0);
+  // The same figure stored by both: stored once, found there the second time.
+  EXPECT_EQ(other.Ask('d'), 'y');
+  EXPECT_FALSE(StoreOne(TwoPieces(3)));
+  other.End(false);
+
+  OpenDatabase();
+  PlayerRecord stored{};
+  SelectPlayer("Аня"_866, stored);
+  EXPECT_TRUE(SolvedFlag(stored, 12, 0));
+  EXPECT_TRUE(SolvedFlag(stored, 5, 1));
+  EXPECT_TRUE(SolvedFlag(stored, 5, 2));
+  // The rises of the two first solves, each once, in the order they were stored.
+  EXPECT_EQ(stored.iq, expected.iq);
+  EXPECT_EQ(mine.iq, expected.iq);  // this copy was given the record as stored
+  FigureRecord one{};
+  ReadRecord(5, 1, one);
+  EXPECT_EQ(one.results[0].seconds, 20);
+  EXPECT_EQ(one.results[1].seconds, 40);
+  EXPECT_EQ(one.results[2].seconds, 0);
+  EXPECT_EQ(ListCount(2), 1);
 }
 
 TEST(ManyCopies, ChangeInProgressIsWaitedForThenRefused) {
@@ -239,15 +350,7 @@ TEST(ManyCopies, DeletedOrReplacedLockFileLetsNoSecondWriterIn) {
 
 TEST(ManyCopies, LockFileThatCannotBeLockedRefusesEveryChange) {
   TempDir dir;
-  SetExecutablePath(dir.path + "/kvadrello");
-  OpenDatabase();
-  ASSERT_EQ(DbError, 0);
-  PlayerRecord anya{};
-  SelectPlayer("Аня"_866, anya);
-  SetTypedPassword(anya, "12345");
-  SetSolvedFlag(anya, 12, 0);
-  SavePlayer(anya);
-  ASSERT_EQ(DbError, 0);
+  ASSERT_NO_FATAL_FAILURE(OpenWithAnya(dir.path));
   const std::string lock = dir.File(LockFileName);
   const std::string text = dir.path + ".txt";
   WriteFileBytes(text, std::vector<uint8_t>(FigureText.begin(), FigureText.end()));
@@ -345,14 +448,7 @@ TEST(SharedFolder, FilesTakeTheFoldersGroupAndMode) {
       ASSERT_EQ(::chown(dir.path.c_str(), uid_t(-1), group), 0);
       ASSERT_EQ(::chmod(dir.path.c_str(), 02770), 0);
     }
-    SetExecutablePath(dir.path + "/kvadrello");
-    OpenDatabase();
-    ASSERT_EQ(DbError, 0);
-    PlayerRecord anya{};
-    SelectPlayer("Аня"_866, anya);
-    SetTypedPassword(anya, "12345");
-    SavePlayer(anya);
-    ASSERT_EQ(DbError, 0);
+    ASSERT_NO_FATAL_FAILURE(OpenWithAnya(dir.path));
     AppendFigure(Figure(5, 40, 1));  // a new figure file
     ASSERT_EQ(DbError, 0);
     RebuildIndex();  // the index replaced by a new file
