@@ -68,10 +68,34 @@ void Bevel(int x1, int y1, int x2, int y2, int topLeft, int bottomRight) {
 void RaisedPanel(int x1, int y1, int x2, int y2) { Bevel(x1, y1, x2, y2, 3, 1); }
 void SunkenWell(int x1, int y1, int x2, int y2) { Bevel(x1, y1, x2, y2, 1, 3); }
 
-// The figure the thumbnail panel shows, once drawn. Windows over the panel put back what
-// they covered, so only the panels' own redraw makes it unknown again.
-CellBitmap ThumbnailShown{};
-bool ThumbnailKnown = false;
+// A touch that began on the floating piece drags it, held by the cell it was taken at.
+struct TouchDrag {
+  bool down = false;         // a finger is on the screen
+  bool onPiece = false;      // it came down on the floating piece
+  bool moved = false;        // it has left the cell it came down on
+  int col = 0, row = 0;      // the cell it came down on
+  int grabX = 0, grabY = 0;  // that cell's offset in the piece's box
+};
+
+struct GameScreenState {
+  // The figure the thumbnail panel shows, once drawn. Windows over the panel put back
+  // what they covered, so only the panels' own redraw makes it unknown again.
+  CellBitmap thumbnailShown{};
+  bool thumbnailKnown = false;
+  GameMode mode = Solve;
+  // Whether each piece has been on the board in this game: one that has comes back where
+  // it left it; one that has not starts at the figure (solving) or beside the piece put
+  // down last (composing).
+  bool beenOnBoard[PieceCount] = {};
+  // When each piece was last put down, counting put-downs from 1; 0 for never.
+  uint32_t putDownStamp[PieceCount] = {};
+  uint32_t putDowns = 0;
+  TouchDrag touch;
+  // The clock's reading when this sitting began: 0, or the time of a board taken up again.
+  uint16_t sittingStart = 0;
+};
+
+GameScreenState Game;
 
 void BlackWell(int x1, int y1, int x2, int y2) {
   SunkenWell(x1, y1, x2, y2);
@@ -80,7 +104,7 @@ void BlackWell(int x1, int y1, int x2, int y2) {
 }
 
 void DrawPanels() {
-  ThumbnailKnown = false;  // the panel is drawn empty
+  Game.thumbnailKnown = false;  // the panel is drawn empty
   SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
   ClearViewPort();
   SetFillStyle(SolidFill, 2);
@@ -135,18 +159,9 @@ void DrawFigurePanel() {
   DrawFigureOutline(f.cells);
 }
 
-GameMode Mode = Solve;
-// Whether each piece has been on the board in this game: one that has comes back where it
-// left it; one that has not starts at the figure (solving) or beside the piece put down
-// last (composing).
-bool BeenOnBoard[PieceCount];
-// When each piece was last put down, counting put-downs from 1; 0 for never.
-uint32_t PutDownStamp[PieceCount];
-uint32_t PutDowns = 0;
-
 void PutDownCurrent() {
   if (CurrentPiece >= PieceCount) return;
-  PutDownStamp[CurrentPiece] = ++PutDowns;
+  Game.putDownStamp[CurrentPiece] = ++Game.putDowns;
   DrawPiece(CurrentPiece, PutDown);
 }
 
@@ -155,16 +170,16 @@ void PutDownCurrent() {
 uint8_t LastPutDown() {
   uint8_t last = NoPiece;
   for (int p = 0; p < PieceCount; ++p) {
-    if (!Pieces[p].inUse || PutDownStamp[p] == 0) continue;
-    if (last == NoPiece || PutDownStamp[p] > PutDownStamp[last]) last = uint8_t(p);
+    if (!Pieces[p].inUse || Game.putDownStamp[p] == 0) continue;
+    if (last == NoPiece || Game.putDownStamp[p] > Game.putDownStamp[last]) last = uint8_t(p);
   }
   return last;
 }
 
 void MakeCurrent(PieceId piece) {
-  if (!BeenOnBoard[piece]) {
-    BeenOnBoard[piece] = true;
-    if (Mode == Solve) {
+  if (!Game.beenOnBoard[piece]) {
+    Game.beenOnBoard[piece] = true;
+    if (Game.mode == Solve) {
       PlaceAtFigure(piece, BoardOutline.cells);
     } else {
       PlaceBeside(piece, LastPutDown());
@@ -220,13 +235,13 @@ void TakePiece() {
   const bool hasCurrent = CurrentPiece != NoPiece;
   if (hasCurrent && (PieceList.count == 0 || !PieceFits(CurrentPiece))) return;
   const uint8_t previous = CurrentPiece;
-  const uint32_t stamp = previous < PieceCount ? PutDownStamp[previous] : 0;
+  const uint32_t stamp = previous < PieceCount ? Game.putDownStamp[previous] : 0;
   PutDownCurrent();
   const uint8_t chosen = ChoosePiece();
   if (chosen != NoPiece) {
     MakeCurrent(chosen);
   } else if (previous != NoPiece) {
-    PutDownStamp[previous] = stamp;  // it floats again as if never put down
+    Game.putDownStamp[previous] = stamp;  // it floats again as if never put down
     DrawPiece(previous, Lift);
     DrawPiece(previous, Float);
   }
@@ -317,7 +332,7 @@ void GiveHint() {
     TakeFromList(target);
   }
   DecodePlacement(f.solution[target], target);
-  BeenOnBoard[target] = true;
+  Game.beenOnBoard[target] = true;
   MakeCurrent(target);
   HintUsed = true;
 }
@@ -369,16 +384,6 @@ bool ActOnKey(GameMode mode, KeyCode key) {
 }
 
 // ---- the board with a pointer
-
-// A touch that began on the floating piece drags it, held by the cell it was taken at.
-struct TouchDrag {
-  bool down = false;         // a finger is on the screen
-  bool onPiece = false;      // it came down on the floating piece
-  bool moved = false;        // it has left the cell it came down on
-  int col = 0, row = 0;      // the cell it came down on
-  int grabX = 0, grabY = 0;  // that cell's offset in the piece's box
-};
-TouchDrag Touch;
 
 bool BoardCellAt(int x, int y, int& col, int& row) {
   if (x < BoardLeft || y < BoardTop) return false;
@@ -477,26 +482,27 @@ void ActOnPointer(const PointerEvent& e) {
           return;
         }
         if (e.button != PointerButton::Left) return;
-        Touch = TouchDrag{};
-        Touch.down = true;
-        Touch.col = col;
-        Touch.row = row;
+        Game.touch = TouchDrag{};
+        Game.touch.down = true;
+        Game.touch.col = col;
+        Game.touch.row = row;
         if (onBoard && CurrentPiece != NoPiece && PieceCovers(CurrentPiece, col, row)) {
-          Touch.onPiece = true;
-          Touch.grabX = col - Pieces[CurrentPiece].x;
-          Touch.grabY = row - Pieces[CurrentPiece].y;
+          Game.touch.onPiece = true;
+          Game.touch.grabX = col - Pieces[CurrentPiece].x;
+          Game.touch.grabY = row - Pieces[CurrentPiece].y;
         }
         return;
       case PointerKind::Move:
-        if (!Touch.down || !onBoard || (col == Touch.col && row == Touch.row && !Touch.moved))
+        if (!Game.touch.down || !onBoard ||
+            (col == Game.touch.col && row == Game.touch.row && !Game.touch.moved))
           return;
-        Touch.moved = true;
-        if (Touch.onPiece) PlaceFloating(col, row, Touch.grabX, Touch.grabY, false);
+        Game.touch.moved = true;
+        if (Game.touch.onPiece) PlaceFloating(col, row, Game.touch.grabX, Game.touch.grabY, false);
         return;
       case PointerKind::Release: {
-        if (e.button != PointerButton::Left || !Touch.down) return;
-        const TouchDrag t = Touch;
-        Touch = TouchDrag{};
+        if (e.button != PointerButton::Left || !Game.touch.down) return;
+        const TouchDrag t = Game.touch;
+        Game.touch = TouchDrag{};
         if (t.moved) return;  // the end of a drag
         if (onList) {
           TakePiece();
@@ -572,18 +578,16 @@ void DrawThumbnail(const CellBitmap& bitmap) {
       DrawImage(int16_t(5 + 5 * i), int16_t(68 + 5 * j), CellSet(bitmap, i, j) ? SQRFL : SQREM, 0);
     }
   }
-  ThumbnailShown = bitmap;
-  ThumbnailKnown = true;
+  Game.thumbnailShown = bitmap;
+  Game.thumbnailKnown = true;
 }
 
 void UpdateThumbnail(const CellBitmap& bitmap) {
-  if (!ThumbnailKnown || bitmap != ThumbnailShown) DrawThumbnail(bitmap);
+  if (!Game.thumbnailKnown || bitmap != Game.thumbnailShown) DrawThumbnail(bitmap);
 }
 
 namespace {
 
-// The clock's reading when this sitting began: 0, or the time of a board taken up again.
-uint16_t SittingStart = 0;
 // A board is kept only while its clock can show the time (99 minutes at most).
 constexpr uint16_t LongestKeptSeconds = 99 * 60;
 
@@ -607,7 +611,7 @@ void KeepBoardAtBreak() {
 // game, and the board is kept.
 bool HourIsUp() {
   UpdateClock();
-  if (ElapsedSeconds - SittingStart <= BreakSeconds) return false;
+  if (ElapsedSeconds - Game.sittingStart <= BreakSeconds) return false;
   ShowBreakReminder();
   KeepBoardAtBreak();
   return true;
@@ -657,10 +661,10 @@ void TakeUpKeptBoard() {
     ShapePiece(PieceId(p));
     Pieces[p].inUse = 1;
     ++PiecesOnBoard;
-    BeenOnBoard[p] = true;
+    Game.beenOnBoard[p] = true;
     TakeFromList(PieceId(p));
     if (p != board.floating) {
-      PutDownStamp[p] = ++PutDowns;
+      Game.putDownStamp[p] = ++Game.putDowns;
       DrawPiece(PieceId(p), PutDown);
     }
   }
@@ -668,7 +672,7 @@ void TakeUpKeptBoard() {
   DrawPiece(CurrentPiece, Float);
   HintUsed = board.hinted != 0;
   StartClockAt(board.seconds);
-  SittingStart = board.seconds;
+  Game.sittingStart = board.seconds;
 }
 
 }  // namespace
@@ -679,12 +683,12 @@ void GameScreen(GameMode mode) {
   Board = CellBitmap{};
   PiecesOnBoard = 0;
   for (PieceState& p : Pieces) p = PieceState{};
-  Touch = TouchDrag{};
+  Game.touch = TouchDrag{};
   ClearPointerEvents();  // what was clicked before the screen opened is not for the board
-  for (bool& b : BeenOnBoard) b = false;
-  for (uint32_t& t : PutDownStamp) t = 0;
-  PutDowns = 0;
-  Mode = mode;
+  for (bool& b : Game.beenOnBoard) b = false;
+  for (uint32_t& t : Game.putDownStamp) t = 0;
+  Game.putDowns = 0;
+  Game.mode = mode;
   GameSolved = false;
   HintUsed = false;
   if (mode == Compose) CurrentFigure = FigureRecord{};
@@ -707,10 +711,10 @@ void GameScreen(GameMode mode) {
   CurrentPiece = NoPiece;
   FadeIn(ProgramPalette);
   StartClock();
-  SittingStart = 0;
+  Game.sittingStart = 0;
   if (mode == Solve) {
     TakeUpKeptBoard();
-    if (SittingStart == 0) StartClock();  // the question's time is not the game's
+    if (Game.sittingStart == 0) StartClock();  // the question's time is not the game's
   }
 
   while (!quit) {
