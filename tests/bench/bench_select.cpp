@@ -66,7 +66,7 @@ void MakeFolder() {
     for (int bit = 0; bit < 10; ++bit)
       if (k & (1 << bit)) SetCell(f.cells, 2 * bit, 5 + bit % 3);
     for (int x = 0; x < 15; ++x) SetCell(f.cells, x, 10);
-    for (uint16_t& w : f.solution) w = 0xFFFF;
+    for (size_t i = 0; i < std::size(f.solution); ++i) f.solution[i] = 0xFFFF;
     AppendFigure(f);
   }
   FileDelete(DatabaseDir + FigureFileName(12));

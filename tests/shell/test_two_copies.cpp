@@ -53,7 +53,7 @@ FigureRecord Figure(uint8_t n, uint16_t iq, uint8_t tag) {
   f.pieceCount = n;
   f.iq = iq;
   f.cells[0] = tag;
-  for (uint16_t& s : f.solution) s = 0xFFFF;
+  for (size_t i = 0; i < std::size(f.solution); ++i) f.solution[i] = 0xFFFF;
   f.author.Set("Копия"_866);
   return f;
 }
