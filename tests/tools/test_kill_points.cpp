@@ -110,7 +110,30 @@ void FirstSolve() {
   if (DbError != 0) ::_exit(1);
 }
 
-TEST(KillPoints, AFirstSolveIsBeforeOrAfterAtEveryKill) {
+// As the game screen makes it: the change applied to the records as the files hold them
+// under the folder's lock.
+void FirstSolveAsTheGameDoes() {
+  OpenIn(Dir);
+  PlayerRecord player{};
+  SelectPlayer(Player, player);
+  FigureRecord figure{};
+  ChangePlayerAndFigure(
+      &player,
+      [](PlayerRecord& p) {
+        SetSolvedFlag(p, 12, 0);
+        p.iq = 237;
+      },
+      12, ListRecNo(12, 0), &figure,
+      [&](FigureRecord& f) {
+        f.results[0] = BestResult{player.name, 42};
+        return true;
+      });
+  if (DbError != 0) ::_exit(1);
+}
+
+// Kills the save at every call, and after each kill: start-up, the state before or after
+// whole (flag, rating and time together), and check finding nothing.
+void KillAFirstSolveEverywhere(void (*save)()) {
   TempDir dir;
   Dir = dir.path;
   OpenIn(Dir);
@@ -120,7 +143,7 @@ TEST(KillPoints, AFirstSolveIsBeforeOrAfterAtEveryKill) {
   SavePlayer(player);  // registered, his password stored as its digest
   ASSERT_EQ(DbError, 0);
   int afters = 0;
-  const int kills = KillEverywhere(FirstSolve, Dir, [&](const std::string& point) {
+  const int kills = KillEverywhere(save, Dir, [&](const std::string& point) {
     OpenIn(Dir);  // start-up completes or throws away what the kill left
     PlayerRecord back{};
     SelectPlayer(Player, back);
@@ -139,6 +162,12 @@ TEST(KillPoints, AFirstSolveIsBeforeOrAfterAtEveryKill) {
   EXPECT_GT(kills, 20);
   EXPECT_GT(afters, 0);
   EXPECT_LT(afters, kills);
+}
+
+TEST(KillPoints, AFirstSolveIsBeforeOrAfterAtEveryKill) { KillAFirstSolveEverywhere(FirstSolve); }
+
+TEST(KillPoints, TheGamesFirstSolveIsBeforeOrAfterAtEveryKill) {
+  KillAFirstSolveEverywhere(FirstSolveAsTheGameDoes);
 }
 
 // A power cut right after a figure was reported stored, on a disk that lost the count's
