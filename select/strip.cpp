@@ -22,8 +22,11 @@ SelectionState Selection;
 
 namespace {
 
-// Which figures of the strip the current player has solved, by list position.
-bool Solved[StripCapacity];
+struct StripState {
+  bool solved[StripCapacity] = {};  // which figures the current player has solved, by position
+};
+
+StripState Strip;
 
 // The tick, in figure grid cells (column, row), two cells thick: a short stroke down to
 // the right, a long one up to the corner.
@@ -40,7 +43,7 @@ uint8_t TransformToGreen(uint8_t colour) {
 
 bool StripMark(int stripColumn, int row) {
   if (stripColumn < 0 || stripColumn >= StripColumns) return false;
-  if (!Solved[stripColumn / FigureColumns]) return false;
+  if (!Strip.solved[stripColumn / FigureColumns]) return false;
   const int col = stripColumn % FigureColumns - 2;
   for (const auto& c : MarkCells)
     if (c[0] == col && c[1] == row) return true;
@@ -49,7 +52,8 @@ bool StripMark(int stripColumn, int row) {
 
 uint16_t SolvedInStrip() {
   uint16_t n = 0;
-  for (uint16_t k = 0; k < std::min(Selection.figureCount, StripCapacity); ++k) n += Solved[k];
+  for (uint16_t k = 0; k < std::min(Selection.figureCount, StripCapacity); ++k)
+    n += Strip.solved[k];
   return n;
 }
 
@@ -104,7 +108,8 @@ bool LoadThumbnailStrip() {
   uint16_t count = std::min(Selection.figureCount, StripCapacity);
   DbError = 0;
   for (uint16_t k = 0; k < StripCapacity; ++k)
-    Solved[k] = k < count && SolvedFlag(CurrentPlayer, Selection.n, ListRecNo(Selection.n, k));
+    Strip.solved[k] =
+        k < count && SolvedFlag(CurrentPlayer, Selection.n, ListRecNo(Selection.n, k));
   for (uint16_t k = 0; k < count; ++k) {
     // A record that names another piece count is damaged: it is not offered (its
     // thumbnail stays empty), for solving it would write into that count's files.
