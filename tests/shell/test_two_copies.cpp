@@ -238,7 +238,7 @@ TEST(ManyCopies, SolvesAndStoresOfTwoCopiesMeet) {
   ApplyFirstSolve(expected, 5, 1, 45, 40);
   ApplyFirstSolve(expected, 5, 2, 41, 30);
   EXPECT_TRUE(SolvedFlag(mine, 5, 1));
-  EXPECT_EQ(mine.iq, expected.iq);
+  EXPECT_EQ(int(mine.iq), int(expected.iq));
   // Record 1 again: the stored record has the flag, so no second rise; the time counts.
   Solve(mine, 5, 1, 20);
   ASSERT_EQ(DbError, 0);
@@ -254,13 +254,13 @@ TEST(ManyCopies, SolvesAndStoresOfTwoCopiesMeet) {
   EXPECT_TRUE(SolvedFlag(stored, 5, 1));
   EXPECT_TRUE(SolvedFlag(stored, 5, 2));
   // The rises of the two first solves, each once, in the order they were stored.
-  EXPECT_EQ(stored.iq, expected.iq);
-  EXPECT_EQ(mine.iq, expected.iq);  // this copy was given the record as stored
+  EXPECT_EQ(int(stored.iq), int(expected.iq));
+  EXPECT_EQ(int(mine.iq), int(expected.iq));  // this copy was given the record as stored
   FigureRecord one{};
   ReadRecord(5, 1, one);
-  EXPECT_EQ(one.results[0].seconds, 20);
-  EXPECT_EQ(one.results[1].seconds, 40);
-  EXPECT_EQ(one.results[2].seconds, 0);
+  EXPECT_EQ(int(one.results[0].seconds), 20);
+  EXPECT_EQ(int(one.results[1].seconds), 40);
+  EXPECT_EQ(int(one.results[2].seconds), 0);
   EXPECT_EQ(ListCount(2), 1);
 }
 
