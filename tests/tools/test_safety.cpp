@@ -147,6 +147,7 @@ TEST(ToolSafety, RepairMendsTheIndexAndAStrayRecordOnly) {
   };
   auto wrongIq = [](Files& f) { f["PICINDEX.KDB"][30 + 10 * 4098 + 2] ^= 0x01; };
   auto lostIndex = [](Files& f) { f.erase("PICINDEX.KDB"); };
+  auto cutShort = [](Files& f) { f["JOURNAL.KDB"][30] = 1; };
   struct Case {
     const char* what;
     std::vector<void (*)(Files&)> damage;
@@ -160,6 +161,7 @@ TEST(ToolSafety, RepairMendsTheIndexAndAStrayRecordOnly) {
         "  PIC12.KDB record 6: the same figure as record 0, turned, mirrored or moved"}},
       {"wrong IQ in the index", {wrongIq}, {"PICINDEX.KDB: rebuilt from the figure files"}},
       {"no index", {lostIndex}, {"PICINDEX.KDB: rebuilt from the figure files"}},
+      {"a journal cut short", {cutShort}, {"JOURNAL.KDB: the save cut short was thrown away"}},
       {"both",
        {stray, wrongIq},
        {"PIC12.KDB: the damaged record after the counted ones was removed:",

@@ -264,6 +264,9 @@ void CheckPlayers(std::vector<std::string>& problems) {
 // cut off, and the index is rebuilt from the figure files (a sound index comes out byte
 // for byte as it was). Everything else check reports stays as it is.
 bool Repair(const std::string& dir, std::ostream& out, std::ostream& err) {
+  // What the journal holds before the first reading completes (or throws away) its save.
+  DatabaseDir = dir + (dir.empty() || dir.back() != '/' ? "/" : "");
+  const JournalState journal = InspectJournal();
   ReadOnlyDatabase db;
   LoadDatabaseReadOnly(dir, db);
   DbChange change;
@@ -272,6 +275,11 @@ bool Repair(const std::string& dir, std::ostream& out, std::ostream& err) {
     DbError = 0;
     return false;
   }
+  if ((journal == JournalState::Held || journal == JournalState::CutShort) &&
+      InspectJournal() == JournalState::Idle)
+    out << JournalFileName
+        << (journal == JournalState::Held ? ": the interrupted save it held was completed\n"
+                                          : ": the save cut short was thrown away\n");
   // The lists as the files hold them now, under the lock.
   LoadDatabaseReadOnly(dir, db);
   for (uint8_t n = 2; n <= 12; ++n) {
