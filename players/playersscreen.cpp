@@ -53,15 +53,20 @@ constexpr std::string_view FormHelp =
     "Enter               нажать кнопку; в поле - \"Вперед !\"\r"
     "Esc                 \"Назад...\": к списку игроков\r"_866;
 
-// The record of the player logging in or registering; it becomes CurrentPlayer only
-// when the login succeeds.
-PlayerRecord working;
+struct PlayersScreenState {
+  // The record of the player logging in or registering; it becomes CurrentPlayer only
+  // when the login succeeds.
+  PlayerRecord working;
+  bool noticeShown = false;  // the notice of an index not stored or a folder not lockable
+};
+
+PlayersScreenState Login;
 
 // SelectPlayer into the working record, asking "retry or cancel" while it fails.
 bool LoadWithRetry(std::string_view name) {
   return WithRetry(
       [&] {
-        SelectPlayer(name, working);
+        SelectPlayer(name, Login.working);
         return DbError == 0;
       },
       [] { return DbErrorText(PlayersFileName, DbError); });
@@ -137,7 +142,7 @@ bool LogInListed(int slot) {
   SetWindowHelp(PasswordHelp);
   DrawDialogText(20, 40, 40, 14, "Игрок"_866);
   SetColourSlot(DialogTextSlot, GetColourSlot(FieldLabelSlot));
-  DrawDialogText(84, 40, 96, 14, working.name.Str());
+  DrawDialogText(84, 40, 96, 14, Login.working.name.Str());
   SetColourScheme(ProgramColourScheme);
   AddInputField(92, 65, typed, 10, 10, 20, 65, "Пароль"_866, true, '*');
   AddButton(10, 110, 80, 16, nullptr, "\x03Вперед !"_866, ResultLogin, true);
@@ -146,14 +151,14 @@ bool LogInListed(int slot) {
   int16_t r;
   for (;;) {
     r = RunDialog();
-    if (r == ResultLogin && !PasswordMatches(typed, working)) {
+    if (r == ResultLogin && !PasswordMatches(typed, Login.working)) {
       MessageBox(WrongPassword, nullptr, ContinueButton);
       // A retyped password starts afresh rather than running on behind the wrong one.
       WipeTypedText(typed);
       RestartInputField(typed);
       continue;
     }
-    if (r == ResultLogin) KeepDigestOnly(working, typed);
+    if (r == ResultLogin) KeepDigestOnly(Login.working, typed);
     if (r == ResultLogin || r == ResultBack) break;
   }
   CloseWindow();
@@ -165,7 +170,7 @@ bool LogInListed(int slot) {
 bool Register() {
   OpenWindow(160, 140, 320, 200, "Новый игрок"_866);
   SetWindowHelp(FormHelp);
-  working = PlayerRecord{};
+  Login.working = PlayerRecord{};
 
   // The form keeps what was typed; the texts are copied into the working record only
   // when they are used, so a loaded player's stored password is never put on the screen.
@@ -197,15 +202,15 @@ bool Register() {
       continue;
     }
     if (!NameInTable(typedName)) {
-      SelectPlayer(typedName, working);  // a fresh player: iq 0, no flags, lastSeen now
+      SelectPlayer(typedName, Login.working);  // a fresh player: iq 0, no flags, lastSeen now
       // The record holds the digest from the start: the typed text goes no further than
       // the form's fields, which are wiped below.
-      if (!StoredPassword(password, working.name, working.password)) continue;
+      if (!StoredPassword(password, Login.working.name, Login.working.password)) continue;
       done = true;
       break;
     }
     if (!LoadWithRetry(typedName)) continue;
-    if (!PasswordMatches(confirmation, working)) {
+    if (!PasswordMatches(confirmation, Login.working)) {
       MessageBox(WrongPassword, nullptr, ContinueButton);
       WipeTypedText(confirmation);
       RestartInputField(confirmation);
@@ -213,7 +218,7 @@ bool Register() {
       RestartInputField(password);
       continue;
     }
-    KeepDigestOnly(working, confirmation);
+    KeepDigestOnly(Login.working, confirmation);
     done = true;
     break;
   }
@@ -233,9 +238,8 @@ bool PlayersScreen() {
   BuildPlayerList();
   // Said once a run: the game plays on what it could read, and saves may fail (in a
   // folder that cannot be locked for writing, every save does).
-  static bool noticeShown = false;
-  if ((IndexNotStored != 0 || DatabaseReadOnly) && !noticeShown) {
-    noticeShown = true;
+  if ((IndexNotStored != 0 || DatabaseReadOnly) && !Login.noticeShown) {
+    Login.noticeShown = true;
     std::string text = "\r\x03" + (DatabaseReadOnly ? DbErrorText(LockFileName, DbLockUnusable)
                                                     : DbErrorText(IndexFileName, IndexNotStored));
     text +=
@@ -254,7 +258,7 @@ bool PlayersScreen() {
       if (Register()) code = ResultLogin;
     }
   } while (code != ResultLogin && code != ResultBack);
-  if (code == ResultLogin) CurrentPlayer = working;
+  if (code == ResultLogin) CurrentPlayer = Login.working;
   FadeOut();
   CloseWindow();
   return code == ResultLogin;
