@@ -174,6 +174,38 @@ __attribute__((target("ssse3"))) void ShuffleBlocks(const uint8_t* row, const ui
 }
 #endif
 
+#ifdef KV_SHARP_SHUFFLE
+// The rows mixed eight pixels at a time with AVX2, as BlendRows does four at a time;
+// the pixels before `count`'s last few. Returns how many it mixed.
+__attribute__((target("avx2"))) int BlendRowsWide(const uint32_t* upper, const uint32_t* lower,
+                                                  uint32_t share, int count, uint32_t* out) {
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
+  const __m256i s = _mm256_set1_epi16(int16_t(share)), t = _mm256_set1_epi16(int16_t(256 - share));
+  int i = 0;
+  for (; i + 7 < count; i += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i));
+    const __m256i lo = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), s),
+                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), t)),
+                         half),
+        8);
+    const __m256i hi = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), s),
+                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), t)),
+                         half),
+        8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+bool HasWideMix() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && !ScalePlainOnly;
+}
+#endif
+
 // Two rows mixed, `share` of the first, two pixels at a time in 16-bit lanes.
 void BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t share, int count,
                uint32_t* out) {
@@ -315,6 +347,10 @@ void SharpScaleRect(const uint8_t* screen, const uint32_t colours[16], const Scr
       continue;
     }
     const uint32_t* lower = Wide(r, screen, line.next);
-    BlendRows(upper, lower, line.share, area.width, out);
+    int mixed = 0;
+#ifdef KV_SHARP_SHUFFLE
+    if (HasWideMix()) mixed = BlendRowsWide(upper, lower, line.share, area.width, out);
+#endif
+    BlendRows(upper + mixed, lower + mixed, line.share, area.width - mixed, out + mixed);
   }
 }
