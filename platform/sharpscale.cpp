@@ -139,7 +139,7 @@ __attribute__((target("ssse3"))) __m128i MixChannel(__m128i a, __m128i b, const 
 
 __attribute__((target("ssse3"))) void ShuffleBlocks(const uint8_t* row, const uint32_t colours[16],
                                                     const std::vector<ColumnBlock>& blocks,
-                                                    const PairBlends& pairs,
+                                                    size_t from, const PairBlends& pairs,
                                                     const std::vector<Cover>& columns,
                                                     uint32_t* out) {
   alignas(16) uint8_t bytes[4][16];
@@ -148,7 +148,8 @@ __attribute__((target("ssse3"))) void ShuffleBlocks(const uint8_t* row, const ui
   __m128i table[4];
   for (int k = 0; k < 4; ++k) table[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[k]));
   const __m128i low4 = _mm_set1_epi8(15);
-  for (size_t b = 0; b < blocks.size(); ++b, out += 16) {
+  out += from * 16;
+  for (size_t b = from; b < blocks.size(); ++b, out += 16) {
     const ColumnBlock& k = blocks[b];
     if (k.loadAt < 0) {
       WideColumns(row, pairs, &columns[b * 16], 16, out);
@@ -203,6 +204,81 @@ __attribute__((target("avx2"))) int BlendRowsWide(const uint32_t* upper, const u
 bool HasWideMix() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has && !ScalePlainOnly;
+}
+#endif
+
+#ifdef KV_SHARP_SHUFFLE
+// The two 8-lane halves of 16-bit shares: `low` in the low half, `high` in the high.
+__attribute__((target("avx2"))) inline __m256i Both(const uint16_t* high, const uint16_t* low) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high),
+                             reinterpret_cast<const __m128i*>(low));
+}
+
+__attribute__((target("avx2"))) __m256i MixChannelPair(__m256i a, __m256i b, const ColumnBlock& k0,
+                                                       const ColumnBlock& k1) {
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
+  const __m256i sLo = Both(k1.share, k0.share), sHi = Both(k1.share + 8, k0.share + 8);
+  const __m256i tLo = Both(k1.rest, k0.rest), tHi = Both(k1.rest + 8, k0.rest + 8);
+  const __m256i lo = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), sLo),
+                                        _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), tLo)),
+                       half),
+      8);
+  const __m256i hi = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), sHi),
+                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), tHi)),
+                       half),
+      8);
+  return _mm256_packus_epi16(lo, hi);
+}
+
+// Two blocks at a time with AVX2: its byte shuffles work within each half of the
+// register, so each half takes one block's 16 bytes of the row. Returns how many blocks
+// it did (from the first, as long as both of a pair fit).
+__attribute__((target("avx2"))) size_t ShuffleBlockPairs(const uint8_t* row,
+                                                         const uint32_t colours[16],
+                                                         const std::vector<ColumnBlock>& blocks,
+                                                         uint32_t* out) {
+  alignas(16) uint8_t bytes[4][16];
+  for (int i = 0; i < 16; ++i)
+    for (int k = 0; k < 4; ++k) bytes[k][i] = uint8_t(colours[i] >> (8 * k));
+  __m256i table[4];
+  for (int k = 0; k < 4; ++k)
+    table[k] =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes[k])));
+  const __m256i low4 = _mm256_set1_epi8(15);
+  size_t b = 0;
+  for (; b + 1 < blocks.size(); b += 2, out += 32) {
+    const ColumnBlock &k0 = blocks[b], &k1 = blocks[b + 1];
+    if (k0.loadAt < 0 || k1.loadAt < 0) break;
+    const __m256i index =
+        _mm256_and_si256(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + k1.loadAt),
+                                             reinterpret_cast<const __m128i*>(row + k0.loadAt)),
+                         low4);
+    const __m256i a =
+        _mm256_shuffle_epi8(index, _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(k1.first),
+                                                       reinterpret_cast<const __m128i*>(k0.first)));
+    const __m256i n =
+        _mm256_shuffle_epi8(index, _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(k1.next),
+                                                       reinterpret_cast<const __m128i*>(k0.next)));
+    __m256i ch[4];
+    for (int c = 0; c < 4; ++c)
+      ch[c] = MixChannelPair(_mm256_shuffle_epi8(table[c], a), _mm256_shuffle_epi8(table[c], n), k0,
+                             k1);
+    const __m256i lo01 = _mm256_unpacklo_epi8(ch[0], ch[1]),
+                  hi01 = _mm256_unpackhi_epi8(ch[0], ch[1]);
+    const __m256i lo23 = _mm256_unpacklo_epi8(ch[2], ch[3]),
+                  hi23 = _mm256_unpackhi_epi8(ch[2], ch[3]);
+    // Each holds four pixels of the first block in its low half, of the second in its high.
+    const __m256i p0 = _mm256_unpacklo_epi16(lo01, lo23), p1 = _mm256_unpackhi_epi16(lo01, lo23);
+    const __m256i p2 = _mm256_unpacklo_epi16(hi01, hi23), p3 = _mm256_unpackhi_epi16(hi01, hi23);
+    auto* o = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(o, _mm256_permute2x128_si256(p0, p1, 0x20));
+    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+    _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+  }
+  return b;
 }
 #endif
 
@@ -273,7 +349,8 @@ const uint32_t* Wide(Rows& r, const uint8_t* screen, int y) {
   size_t done = 0;
 #ifdef KV_SHARP_SHUFFLE
   if (!r.blocks.empty()) {
-    ShuffleBlocks(row, r.pairs.colours, r.blocks, r.pairs, r.columns, out);
+    const size_t paired = HasWideMix() ? ShuffleBlockPairs(row, r.pairs.colours, r.blocks, out) : 0;
+    ShuffleBlocks(row, r.pairs.colours, r.blocks, paired, r.pairs, r.columns, out);
     done = r.blocks.size() * 16;
   }
 #endif
