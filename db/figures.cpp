@@ -24,6 +24,19 @@ constexpr uint32_t EntriesSize = sizeof(FigureList::entries);
 constexpr uint32_t RecordOffset(uint32_t recordNo) { return 32 + RecordSize * recordNo; }
 constexpr uint32_t IndexBlockOffset(uint32_t n) { return 30 + (n - 2) * (2 + EntriesSize); }
 
+struct FigureFilesState {
+  // Lists checked against their figure files since they were loaded: while this copy
+  // holds the folder only its own appends change them, and those keep them right.
+  bool listVerified[13] = {};
+  // Room to work in, too large for the stack: an index block as it is written, a figure
+  // file's records, a list being made.
+  uint8_t indexBlock[2 + EntriesSize];
+  FigureRecord records[FigureListCapacity];
+  IndexEntry entries[FigureListCapacity];
+};
+
+FigureFilesState FigureFiles;
+
 constexpr FigureRecord MakeDefaultFigure() {
   FigureRecord figure{};
   for (int row = 7; row <= 12; ++row) {
@@ -163,11 +176,11 @@ bool WriteIndexBlock(uint8_t n) {
   const FigureList& list = FigureLists[n];
   // One write for the count and the entries: a crash between the two could leave a block
   // whose count fits the figure file but whose entries do not.
-  static uint8_t block[2 + EntriesSize];
+  uint8_t* block = FigureFiles.indexBlock;
   std::memcpy(block, &list.state, 2);
   std::memcpy(block + 2, list.entries, EntriesSize);
-  bool written =
-      FileSeek(file, IndexBlockOffset(n)) && WriteBlock(file, block, sizeof block) == DbNoFault;
+  bool written = FileSeek(file, IndexBlockOffset(n)) &&
+                 WriteBlock(file, block, sizeof FigureFiles.indexBlock) == DbNoFault;
   FileClose(file);
   return written;
 }
@@ -177,7 +190,7 @@ bool WriteIndexBlock(uint8_t n) {
 // entries are left as they were when the file cannot be read.
 int16_t ReadListFromFile(uint8_t n, IndexEntry* entries) {
   const int count = std::clamp<int>(FigureLists[n].state, 0, FigureListCapacity);
-  static FigureRecord records[FigureListCapacity];
+  FigureRecord* records = FigureFiles.records;
   FileHandle file;
   if (!FileOpenReadOnly(file, FigurePath(n))) return DbIndexOpenFailed;
   int16_t code = 0;
@@ -300,7 +313,7 @@ void RebuildIndex() {
   }
   // The lists first, from the figure files: they serve the game even when the index file
   // cannot be stored. Each list takes the new order only once all its records were read.
-  static IndexEntry entries[FigureListCapacity];
+  IndexEntry* entries = FigureFiles.entries;
   for (uint8_t n = 2; n <= 12 && DbError == 0; ++n) {
     FigureList& list = FigureLists[n];
     if (list.state <= 0) continue;
@@ -334,21 +347,15 @@ void RebuildIndex() {
   if (DbError != 0) FileDelete(path);
 }
 
-namespace {
-// Lists checked against their figure files since they were loaded: while this copy holds
-// the folder only its own appends change them, and those keep them right.
-bool listVerified[13];
-}  // namespace
-
 void ForgetVerifiedLists() {
-  for (bool& v : listVerified) v = false;
+  for (bool& v : FigureFiles.listVerified) v = false;
 }
 
 bool VerifyListIqs(uint8_t n) {
   const FigureList& list = FigureLists[n];
   bool rebuilt = false;
-  if (listVerified[n]) return false;
-  listVerified[n] = true;
+  if (FigureFiles.listVerified[n]) return false;
+  FigureFiles.listVerified[n] = true;
   if (list.state > 0) {
     static IndexEntry fromFile[FigureListCapacity];
     if (ReadListFromFile(n, fromFile) == 0 &&
