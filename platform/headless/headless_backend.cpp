@@ -52,10 +52,7 @@ struct HeadlessState {
   bool graphicsOn = false;
 };
 
-HeadlessState& S() {
-  static HeadlessState state;
-  return state;
-}
+HeadlessState Headless;
 
 int64_t DaysFromCivil(int y, int m, int d) {
   y -= m <= 2;
@@ -93,7 +90,7 @@ constexpr int64_t RepeatPeriod = 1000000 / 30;
 // The auto-repeats of a held key that are due by now arrive, whatever the program is
 // doing; at its release the hold is over and the items after it may be taken.
 void FeedHeldKey() {
-  HeadlessState& s = S();
+  HeadlessState& s = Headless;
   if (!s.holdStarted || s.items.empty() || s.items.front().kind != Item::Hold) return;
   for (; s.holdNext <= s.now && s.holdNext < s.holdEnd; s.holdNext += RepeatPeriod)
     PushKeyCode(s.items.front().keys[0], true);
@@ -104,10 +101,10 @@ void FeedHeldKey() {
 }
 
 void RunOut(bool forKeyRead) {
-  if (S().exitStatus >= 0) {
+  if (Headless.exitStatus >= 0) {
     std::fflush(stdout);
     std::fprintf(stderr, "kvadrello-headless: the script ended before the program\n");
-    std::exit(S().exitStatus);
+    std::exit(Headless.exitStatus);
   }
   if (forKeyRead) {
     std::fprintf(stderr, "headless back end: ReadKeyCode called with no key queued\n");
@@ -120,7 +117,7 @@ void RunOut(bool forKeyRead) {
 enum class Taken { Key, Waiting, Nothing };
 
 Taken TakeItems() {
-  HeadlessState& s = S();
+  HeadlessState& s = Headless;
   FeedHeldKey();
   while (!InputPending()) {
     if (s.items.empty()) return Taken::Nothing;
@@ -178,29 +175,29 @@ Taken TakeItems() {
   return Taken::Key;
 }
 
-void QueueItem(Item item) { S().items.push_back(std::move(item)); }
+void QueueItem(Item item) { Headless.items.push_back(std::move(item)); }
 
 }  // namespace
 
 // ---- back-end interface
 
 bool BackendOpenDisplay() {
-  S().graphicsOn = S().displayAvailable;
-  return S().displayAvailable;
+  Headless.graphicsOn = Headless.displayAvailable;
+  return Headless.displayAvailable;
 }
 
-void BackendCloseDisplay() { S().graphicsOn = false; }
+void BackendCloseDisplay() { Headless.graphicsOn = false; }
 
-void BackendShowScreen(const ScreenRect&) { ++S().shows; }
+void BackendShowScreen(const ScreenRect&) { ++Headless.shows; }
 
-int64_t BackendNow() { return S().now; }
+int64_t BackendNow() { return Headless.now; }
 
 void BackendPollInput() {
   if (TakeItems() == Taken::Nothing && !InputPending()) RunOut(false);
 }
 
 void BackendWaitInput(int64_t deadline) {
-  HeadlessState& s = S();
+  HeadlessState& s = Headless;
   for (;;) {
     Taken t = TakeItems();
     if (t == Taken::Key) return;
@@ -220,11 +217,11 @@ void BackendWaitInput(int64_t deadline) {
   }
 }
 
-bool BackendSleepsWhileQuiet() { return S().sleepWhileQuiet; }
+bool BackendSleepsWhileQuiet() { return Headless.sleepWhileQuiet; }
 
 void BackendWaitUntil(int64_t deadline) {
-  if (deadline > S().now) S().now = deadline;
-  ++S().frames;
+  if (deadline > Headless.now) Headless.now = deadline;
+  ++Headless.frames;
   FeedHeldKey();
 }
 
@@ -239,7 +236,7 @@ void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundr
 }
 
 void GetDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dayOfWeek) {
-  const Date& b = S().baseDate;
+  const Date& b = Headless.baseDate;
   int64_t days = DaysFromCivil(b.year, b.month, b.day) + HeadlessNow() / MicrosecondsPerDay;
   Date d = CivilFromDays(days);
   year = uint16_t(d.year);
@@ -251,27 +248,27 @@ void GetDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dayOfWeek
 // ---- test controls
 
 void HeadlessSetClock(int year, int month, int day, int hour, int minute, int second) {
-  HeadlessState& s = S();
+  HeadlessState& s = Headless;
   s.baseDate = Date{year, month, day};
   s.wallOffset = ((hour * 60LL + minute) * 60 + second) * 1000000 - s.now;
 }
 
 void HeadlessAdvanceClock(int64_t microseconds) {
-  if (microseconds > 0) S().now += microseconds;
+  if (microseconds > 0) Headless.now += microseconds;
 }
 
-int64_t HeadlessNow() { return S().now + S().wallOffset; }
-uint64_t HeadlessFrameCount() { return S().frames; }
-uint64_t HeadlessShowCount() { return S().shows; }
+int64_t HeadlessNow() { return Headless.now + Headless.wallOffset; }
+uint64_t HeadlessFrameCount() { return Headless.frames; }
+uint64_t HeadlessShowCount() { return Headless.shows; }
 
 void HeadlessQueueKeys(const std::vector<KeyCode>& keys) {
   for (KeyCode k : keys) HeadlessQueueBurst({k});
 }
 
 void HeadlessClearKeys() {
-  S().items.clear();
-  S().waitStarted = false;
-  S().holdStarted = false;
+  Headless.items.clear();
+  Headless.waitStarted = false;
+  Headless.holdStarted = false;
   ClearKeyBuffer();
   ClearPointerEvents();
 }
@@ -328,7 +325,7 @@ void HeadlessQueueCall(std::function<void()> call) {
 }
 
 void HeadlessApplyLeadingClocks() {
-  auto& items = S().items;
+  auto& items = Headless.items;
   while (!items.empty() && items.front().kind == Item::Clock) {
     const int* c = items.front().clock;
     HeadlessSetClock(c[0], c[1], c[2], c[3], c[4], c[5]);
@@ -336,14 +333,14 @@ void HeadlessApplyLeadingClocks() {
   }
 }
 
-size_t HeadlessQueuedItems() { return S().items.size(); }
+size_t HeadlessQueuedItems() { return Headless.items.size(); }
 
-void HeadlessExitWhenInputRunsOut(int status) { S().exitStatus = status; }
+void HeadlessExitWhenInputRunsOut(int status) { Headless.exitStatus = status; }
 
-void HeadlessSetDisplayAvailable(bool available) { S().displayAvailable = available; }
+void HeadlessSetDisplayAvailable(bool available) { Headless.displayAvailable = available; }
 
-void HeadlessSleepWhileQuiet(bool sleep) { S().sleepWhileQuiet = sleep; }
-bool HeadlessGraphicsOn() { return S().graphicsOn; }
+void HeadlessSleepWhileQuiet(bool sleep) { Headless.sleepWhileQuiet = sleep; }
+bool HeadlessGraphicsOn() { return Headless.graphicsOn; }
 
 bool HeadlessSavePng(const std::string& path) {
   std::vector<uint32_t> rgb(size_t(ScreenWidth) * ScreenHeight);
