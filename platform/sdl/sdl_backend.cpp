@@ -50,10 +50,7 @@ struct Display {
   int64_t askedFrame = -1;  // the frame in which SDL last asked the server
 };
 
-Display& D() {
-  static Display display;
-  return display;
-}
+Display Sdl;
 
 // The largest whole factor at which the screen fits the desktop, at most 2 for the
 // first window; resized or in full screen it fills the window (Show).
@@ -66,7 +63,7 @@ int InitialScale() {
 
 // Shows the rectangle of the screen given, or all of it when the colours changed.
 void Show(ScreenRect rect, bool everything) {
-  Display& d = D();
+  Display& d = Sdl;
   SDL_Surface* surface = SDL_GetWindowSurface(d.window);
   if (!surface || surface->format->BytesPerPixel != 4) return;
   uint32_t colours[16];
@@ -133,26 +130,24 @@ void SetIcon(SDL_Window* window) {
 // found none ("poll N"); N counts the keys the window has put into the buffer. A line is
 // written only when it differs from the previous one. Without the variable, nothing.
 struct ReadyTrace {
+  bool looked = false;  // KV_READY_FD has been looked at
   int fd = -1;
   uint32_t keys = 0;
   bool keyTested = false;  // a key test found none since the last key came
   char last[32] = "";
 };
 
-ReadyTrace& Trace() {
-  static ReadyTrace trace = [] {
-    ReadyTrace t;
+ReadyTrace Trace;
+
+void TraceReady(const char* state) {
+  ReadyTrace& t = Trace;
+  if (!t.looked) {
+    t.looked = true;
     const char* fd = std::getenv("KV_READY_FD");
     char* end = nullptr;
     long n = fd && *fd >= '0' && *fd <= '9' ? std::strtol(fd, &end, 10) : -1;
     if (n >= 0 && n <= INT32_MAX && *end == 0 && fcntl(int(n), F_GETFD) != -1) t.fd = int(n);
-    return t;
-  }();
-  return trace;
-}
-
-void TraceReady(const char* state) {
-  ReadyTrace& t = Trace();
+  }
   if (t.fd < 0 || InputPending() || ScreenChangedSinceShown()) return;
   char line[sizeof t.last];
   int n = std::snprintf(line, sizeof line, "%s %u\n", state, unsigned(t.keys));
@@ -165,35 +160,38 @@ void TraceReady(const char* state) {
 // The system's cursor over the window: shown while the mouse moves, hidden a few seconds
 // after it stopped and as soon as a key is pressed.
 constexpr int64_t CursorLinger = 3000000;
-bool CursorShown = true;
-int64_t CursorMovedAt = 0;
+struct CursorState {
+  bool shown = true;
+  int64_t movedAt = 0;  // when the mouse last moved
+};
+CursorState Cursor;
 
 void HideCursor() {
-  if (!CursorShown) return;
-  CursorShown = false;
+  if (!Cursor.shown) return;
+  Cursor.shown = false;
   SDL_ShowCursor(SDL_DISABLE);
 }
 
 void ShowCursorAgain() {
-  CursorMovedAt = BackendNow();
-  if (CursorShown) return;
-  CursorShown = true;
+  Cursor.movedAt = BackendNow();
+  if (Cursor.shown) return;
+  Cursor.shown = true;
   SDL_ShowCursor(SDL_ENABLE);
 }
 
 // The moment the cursor is due to hide, or never.
-int64_t CursorDeadline() { return CursorShown ? CursorMovedAt + CursorLinger : INT64_MAX; }
+int64_t CursorDeadline() { return Cursor.shown ? Cursor.movedAt + CursorLinger : INT64_MAX; }
 
 void Push(uint8_t character, uint8_t scanCode, bool repeat) {
   if (!PushKey(character, scanCode, repeat)) return;
-  ++Trace().keys;
-  Trace().keyTested = false;
+  ++Trace.keys;
+  Trace.keyTested = false;
   HideCursor();
 }
 
 // A window position (in SDL's window coordinates) on the 640 x 480 screen as shown.
 bool WindowToScreen(int wx, int wy, int16_t& x, int16_t& y) {
-  Display& d = D();
+  Display& d = Sdl;
   SDL_Surface* surface = SDL_GetWindowSurface(d.window);
   int ww = 0, wh = 0;
   SDL_GetWindowSize(d.window, &ww, &wh);
@@ -228,22 +226,19 @@ void PushMouse(PointerKind kind, int wx, int wy, uint8_t button, int wheel) {
   if ((kind == PointerKind::Move || kind == PointerKind::Wheel) && !inside) return;
   if (!PushPointerEvent(e)) return;
   if (kind == PointerKind::Press || kind == PointerKind::Wheel) {
-    ++Trace().keys;
-    Trace().keyTested = false;
+    ++Trace.keys;
+    Trace.keyTested = false;
   }
 }
 
 void ToggleFullScreen() {
-  SDL_Window* w = D().window;
+  SDL_Window* w = Sdl.window;
   bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Redraw();
 }
 
-WindowKeys& Keys() {
-  static WindowKeys keys;
-  return keys;
-}
+WindowKeys Keys;
 
 void HandleEvent(const SDL_Event& e) {
   switch (e.type) {
@@ -258,7 +253,7 @@ void HandleEvent(const SDL_Event& e) {
         Redraw();
       break;
     case SDL_KEYDOWN:
-      if (Keys().KeyDown(e.key, Push) == KeyAction::ToggleFullScreen && !e.key.repeat)
+      if (Keys.KeyDown(e.key, Push) == KeyAction::ToggleFullScreen && !e.key.repeat)
         ToggleFullScreen();
       break;
     case SDL_MOUSEMOTION:
@@ -283,7 +278,7 @@ void HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_TEXTINPUT:
-      Keys().Text(e.text, Push);
+      Keys.Text(e.text, Push);
       break;
     default:
       break;
@@ -305,7 +300,7 @@ bool HandleQueuedEvents() {
 // Asks the X server for events at most once a display frame; a key that comes meanwhile
 // is taken at the next frame, or at once by any wait.
 void PollEvents() {
-  Display& d = D();
+  Display& d = Sdl;
   const int64_t frame = FrameIndex(BackendNow());
   if (frame == d.pumpedFrame) return;
   SDL_PumpEvents();
@@ -317,7 +312,7 @@ void PollEvents() {
 // events as the wait begins and then sleeps on its connection, so whatever arrives before
 // the deadline ends the wait, and one that ran to its end leaves nothing to ask for.
 void WaitEvent(int64_t deadline) {
-  Display& d = D();
+  Display& d = Sdl;
   if (CursorDeadline() <= BackendNow()) HideCursor();
   deadline = std::min(deadline, CursorDeadline());
   int timeout = -1;
@@ -345,7 +340,7 @@ void WaitEvent(int64_t deadline) {
 }  // namespace
 
 bool BackendOpenDisplay() {
-  Display& d = D();
+  Display& d = Sdl;
   if (d.window) return true;
   if (d.parked) {
     std::swap(d.window, d.parked);
@@ -390,7 +385,7 @@ bool BackendOpenDisplay() {
 // program on the server's BadWindow error, with status 1. The window goes with the
 // program.
 void BackendCloseDisplay() {
-  Display& d = D();
+  Display& d = Sdl;
   if (!d.window) return;
   SDL_HideWindow(d.window);
   std::swap(d.window, d.parked);
@@ -398,7 +393,7 @@ void BackendCloseDisplay() {
 }
 
 void BackendShowScreen(const ScreenRect& changed) {
-  if (D().window) Show(changed, false);
+  if (Sdl.window) Show(changed, false);
 }
 
 int64_t BackendNow() {
@@ -408,17 +403,17 @@ int64_t BackendNow() {
 }
 
 void BackendPollInput() {
-  if (D().window) PollEvents();
-  if (!InputPending()) Trace().keyTested = true;
+  if (Sdl.window) PollEvents();
+  if (!InputPending()) Trace.keyTested = true;
 }
 
 void BackendWaitInput(int64_t deadline) {
   // Without a window no key can ever come.
-  if (!D().window && deadline == BackendForever) EndProgram();
+  if (!Sdl.window && deadline == BackendForever) EndProgram();
   for (;;) {
     if (InputPending() || BackendNow() >= deadline) return;
     TraceReady("wait");
-    if (D().window)
+    if (Sdl.window)
       WaitEvent(deadline);
     else
       SDL_Delay(uint32_t(std::max<int64_t>(1, (deadline - BackendNow()) / 1000)));
@@ -432,8 +427,8 @@ bool BackendSleepsWhileQuiet() { return true; }
 void BackendWaitUntil(int64_t deadline) {
   for (;;) {
     if (BackendNow() >= deadline) return;
-    if (Trace().keyTested) TraceReady("poll");
-    if (D().window)
+    if (Trace.keyTested) TraceReady("poll");
+    if (Sdl.window)
       WaitEvent(deadline);
     else
       SDL_Delay(uint32_t(std::max<int64_t>(1, (deadline - BackendNow()) / 1000)));

@@ -22,10 +22,7 @@ struct Target {
   bool unsynced = false;
 };
 
-Target& T() {
-  static Target target;
-  return target;
-}
+Target Put;
 
 // The X11 window behind an SDL window, and a context that asks for no exposure events
 // (a put never needs them, and each would wake the program's wait).
@@ -33,7 +30,7 @@ bool Prepare(SDL_Window* sdlWindow) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  Target& t = T();
+  Target& t = Put;
   if (t.display == info.info.x11.display && t.window == info.info.x11.window)
     return t.gc != nullptr;
   if (t.gc) XFreeGC(t.display, t.gc);
@@ -60,7 +57,7 @@ bool XPutSmallArea(SDL_Window* window, SDL_Surface* surface, const SDL_Rect& are
 #if defined(KV_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
   if (area.w <= 0 || area.h <= 0 || area.w * area.h > MaxPixels) return false;
   if (surface->format->BytesPerPixel != 4 || !Prepare(window)) return false;
-  Target& t = T();
+  Target& t = Put;
   XImage* image = XCreateImage(t.display, t.visual, unsigned(t.depth), ZPixmap, 0,
                                static_cast<char*>(surface->pixels), unsigned(surface->w),
                                unsigned(surface->h), 32, surface->pitch);
@@ -87,7 +84,7 @@ bool XPutSmallArea(SDL_Window* window, SDL_Surface* surface, const SDL_Rect& are
 
 void XPutSync() {
 #if defined(KV_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
-  Target& t = T();
+  Target& t = Put;
   if (!t.unsynced) return;
   XSync(t.display, False);
   t.unsynced = false;
