@@ -35,10 +35,7 @@ struct Display {
   char keyText[64] = {};       // KeyboardEvent.code, a zero, KeyboardEvent.key, a zero
 };
 
-Display& D() {
-  static Display display;
-  return display;
-}
+Display Page;
 
 // clang-format off
 EM_JS(int, WebOpenCanvas, (), { return Module.kvOpenCanvas() ? 1 : 0; });
@@ -60,7 +57,7 @@ EM_ASYNC_JS(void, WebSleep, (double ms, int wakeOnKey), {
 // the canvas's size: the rectangle that platform/frame found changed, or all of it when
 // the colours or the size changed.
 void Show(ScreenRect rect, bool everything) {
-  Display& d = D();
+  Display& d = Page;
   uint32_t colours[16];
   CurrentColours(colours);
   everything |= d.everything || std::memcmp(colours, d.shownColours, sizeof colours) != 0;
@@ -92,7 +89,7 @@ void Show(ScreenRect rect, bool everything) {
 // Every wait gives the page back to the browser; before it, a changed database folder is
 // copied to the browser's storage, so a finished write survives the tab being closed.
 void SyncIfChanged() {
-  Display& d = D();
+  Display& d = Page;
   uint64_t changes = FileChangingCalls();
   if (changes == d.syncedChanges) return;
   d.syncedChanges = changes;
@@ -104,14 +101,14 @@ double MillisecondsUntil(int64_t deadline) { return double(deadline - BackendNow
 }  // namespace
 
 bool BackendOpenDisplay() {
-  Display& d = D();
+  Display& d = Page;
   if (!d.open) d.open = WebOpenCanvas() != 0;
   d.everything = true;
   return d.open;
 }
 
 void BackendCloseDisplay() {
-  Display& d = D();
+  Display& d = Page;
   SyncIfChanged();
   if (d.open) WebCloseCanvas();
   d.open = false;
@@ -119,7 +116,7 @@ void BackendCloseDisplay() {
 }
 
 void BackendShowScreen(const ScreenRect& changed) {
-  if (D().open) Show(changed, false);
+  if (Page.open) Show(changed, false);
 }
 
 int64_t BackendNow() { return int64_t(emscripten_get_now() * 1000.0); }
@@ -164,7 +161,7 @@ extern "C" {
 // are wanted: the canvas takes the largest 4 : 3 size in it and is drawn again at once
 // when that changed. Returns the canvas's width (its height is three quarters of it).
 EMSCRIPTEN_KEEPALIVE int kv_fit(int areaWidth, int areaHeight, int wholeFactorsOnly) {
-  Display& d = D();
+  Display& d = Page;
   const ScreenFit f = FitScreen(areaWidth, areaHeight, wholeFactorsOnly != 0);
   if (f.width != d.fit.width || f.height != d.fit.height) {
     d.fit = f;
@@ -178,12 +175,12 @@ EMSCRIPTEN_KEEPALIVE int kv_fit(int areaWidth, int areaHeight, int wholeFactorsO
 }
 
 // Where the page writes a key event's code and key, each ended by a zero.
-EMSCRIPTEN_KEEPALIVE char* kv_key_text() { return D().keyText; }
+EMSCRIPTEN_KEEPALIVE char* kv_key_text() { return Page.keyText; }
 
 // One key pressed (repeat: by the key's auto-repeat): 1 when it gave the program a key,
 // 2 when it asks for full screen, 0 when it is the browser's.
 EMSCRIPTEN_KEEPALIVE int kv_key(int shift, int alt, int ctrl, int numLock, int repeat) {
-  Display& d = D();
+  Display& d = Page;
   d.keyText[sizeof d.keyText - 1] = 0;
   std::string_view code(d.keyText);
   size_t keyAt = code.size() + 1;
