@@ -46,6 +46,7 @@ EM_JS(void, WebPutImage, (const uint32_t* rgba, int width, int height, int x, in
 EM_JS(void, WebSizeCanvas, (int width, int height), { Module.kvSizeCanvas(width, height); });
 EM_JS(void, WebSyncFolder, (), { Module.kvSyncFolder(); });
 EM_JS(void, WebSetWaiting, (int ready), { Module.kvSetWaiting(ready); });
+EM_JS(void, WebPolled, (), { Module.kvPolling = true; });
 // Sleeps for ms milliseconds (one display frame when ms is small, none when 0), or until
 // a key arrives when wakeOnKey; ms < 0 waits for a key only.
 EM_ASYNC_JS(void, WebSleep, (double ms, int wakeOnKey), {
@@ -122,7 +123,11 @@ void BackendShowScreen(const ScreenRect& changed) {
 int64_t BackendNow() { return int64_t(emscripten_get_now() * 1000.0); }
 
 // Keys are pushed by the page's key handler while the program sleeps.
-void BackendPollInput() {}
+// For the page's tests, a look for input that finds none says so (Module.kvPolling):
+// an animation that runs until a key (the gold glow) looks for one between its frames.
+void BackendPollInput() {
+  if (!InputPending()) WebPolled();
+}
 
 void BackendWaitInput(int64_t deadline) {
   SyncIfChanged();
