@@ -65,15 +65,14 @@ prepare_folder() {
   "$tool" "$dir" add-classics --if-new >/dev/null
 }
 
-# The browser test's driver reaches Chromium by the name localhost, which a system without
-# /etc/hosts (a fresh debootstrap, some containers) does not know: the usual entries then.
-name_localhost() {
+# Chromium's driver reaches the browser by the name localhost. Every installed system names
+# it in /etc/hosts; a bare debootstrap does not, and the test command changes no file of the
+# machine's: it says so and stops.
+need_localhost() {
   getent hosts localhost >/dev/null && return 0
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  echo "== naming localhost in /etc/hosts"
-  printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' |
-    "${sudo[@]}" tee -a /etc/hosts >/dev/null
+  echo "the name localhost is unknown here (no entry in /etc/hosts), and the browser" >&2
+  echo "tests need it: add the line '127.0.0.1 localhost' to /etc/hosts" >&2
+  exit 1
 }
 
 run_tests() {
@@ -97,7 +96,7 @@ case "${1:-}" in
     # keeps libsodium and its build tree in build-web-work between runs.
     JOBS=$jobs bash tools/web/build.sh "$repo" "$repo/build-web-work" "$repo/build-web"
     echo "== the game in a web browser"
-    name_localhost
+    need_localhost
     /usr/bin/python3 tests/web/browser_test.py "$repo/build-web" \
       "$repo/build-test/tools/kvadrello-headless" "$repo/build-test/tests/e2e/kv_flows_tool" \
       "$repo/build-test/browser"
