@@ -15,6 +15,8 @@ struct PointerState {
   int head = 0, count = 0;
   bool seen = false;
   int16_t x = 0, y = 0;
+  ScreenRect fields[MaxTextFieldAreas];
+  int fieldCount = 0;
 };
 
 PointerState Pointer;
@@ -85,3 +87,14 @@ InputEvent ReadInput() {
 bool PointerSeen() { return Pointer.seen; }
 int16_t PointerX() { return Pointer.x; }
 int16_t PointerY() { return Pointer.y; }
+
+void SetTextFieldAreas(const ScreenRect* areas, int count) {
+  Pointer.fieldCount = std::clamp(count, 0, MaxTextFieldAreas);
+  std::copy(areas, areas + Pointer.fieldCount, Pointer.fields);
+}
+
+bool TextFieldAt(int x, int y) {
+  return std::any_of(Pointer.fields, Pointer.fields + Pointer.fieldCount, [&](const ScreenRect& r) {
+    return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
+  });
+}

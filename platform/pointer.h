@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/keyboard.h"
+#include "platform/video.h"
 
 enum class PointerKind : uint8_t { Move, Press, Release, Wheel };
 enum class PointerButton : uint8_t { None, Left, Middle, Right };
@@ -44,3 +45,11 @@ bool TakePointerEvent(PointerEvent& event);
 bool PointerSeen();
 int16_t PointerX();
 int16_t PointerY();
+
+// Where the text fields of the window shown lie on the screen: the toolkit says so as its
+// windows open, take fields and close. The page opens the device's own keyboard at a tap
+// on one, which a phone allows only inside the tap's own handler, before the program has
+// read the tap.
+inline constexpr int MaxTextFieldAreas = 8;
+void SetTextFieldAreas(const ScreenRect* areas, int count);  // the first MaxTextFieldAreas
+bool TextFieldAt(int x, int y);

@@ -105,6 +105,33 @@ void DrawControl(ControlNode* node, bool focused) {
     DrawInputField(*static_cast<InputFieldRecord*>(node->control), focused, false);
 }
 
+// Where a press of the pointer hits a control, on the screen: a button's face and bevel,
+// an input field's cells and the frame around them.
+ScreenRect ControlArea(const WindowRecord& w, const ControlNode& node) {
+  int x1, y1, x2, y2;
+  if (node.kind == ButtonControl) {
+    const ButtonRecord& b = *static_cast<const ButtonRecord*>(node.control);
+    x1 = b.x - 2, y1 = b.y - 2, x2 = b.x + b.width + 1, y2 = b.y + b.height + 1;
+  } else {
+    const InputFieldRecord& f = *static_cast<const InputFieldRecord*>(node.control);
+    x1 = f.x - 8, y1 = f.y - 3, x2 = f.x + 8 * f.width + 7, y2 = f.y + GlyphHeight + 2;
+  }
+  return ScreenRect{w.x + x1, w.y + y1, w.x + x2, w.y + y2};
+}
+
+// Tells the pointer's side where the current window's input fields are (none without a
+// window): the window on top is the one whose dialog takes the presses.
+void PublishTextFields() {
+  ScreenRect areas[MaxTextFieldAreas];
+  int count = 0;
+  if (const WindowRecord* w = CurrentWindow) {
+    const ControlNode* node = w->focus;
+    for (int i = 0; i < w->controlCount && count < MaxTextFieldAreas; ++i, node = node->next)
+      if (node->kind == InputFieldControl) areas[count++] = ControlArea(*w, *node);
+  }
+  SetTextFieldAreas(areas, count);
+}
+
 }  // namespace
 
 void OpenWindow(int16_t x, int16_t y, int16_t width, int16_t height, std::string_view title) {
@@ -138,6 +165,7 @@ void OpenWindow(int16_t x, int16_t y, int16_t width, int16_t height, std::string
 
   WindowViewPort(*w);
   CurrentWindow = w;
+  PublishTextFields();
 }
 
 void CloseWindow() {
@@ -168,6 +196,7 @@ void CloseWindow() {
     OriginX = 0;
     OriginY = 0;
   }
+  PublishTextFields();
 }
 
 void LinkControl(uint8_t kind, void* control) {
@@ -184,6 +213,7 @@ void LinkControl(uint8_t kind, void* control) {
     head->previous = node;
   }
   ++CurrentWindow->controlCount;
+  PublishTextFields();
 }
 
 void AddButton(int16_t x, int16_t y, int16_t width, int16_t height, const Image4* icon,
@@ -261,16 +291,8 @@ ControlNode* ControlAt(const WindowRecord& w, int x, int y, bool& closeBox) {
   if (closeBox) return nullptr;
   ControlNode* node = w.focus;
   for (int i = 0; i < w.controlCount; ++i, node = node->next) {
-    int x1, y1, x2, y2;
-    if (node->kind == ButtonControl) {
-      const ButtonRecord& b = *static_cast<ButtonRecord*>(node->control);
-      x1 = b.x - 2, y1 = b.y - 2, x2 = b.x + b.width + 1, y2 = b.y + b.height + 1;
-    } else {
-      // The field's cells and the frame around them.
-      const InputFieldRecord& f = *static_cast<InputFieldRecord*>(node->control);
-      x1 = f.x - 8, y1 = f.y - 3, x2 = f.x + 8 * f.width + 7, y2 = f.y + GlyphHeight + 2;
-    }
-    if (x >= w.x + x1 && x <= w.x + x2 && y >= w.y + y1 && y <= w.y + y2) return node;
+    const ScreenRect r = ControlArea(w, *node);
+    if (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2) return node;
   }
   return nullptr;
 }

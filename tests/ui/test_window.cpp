@@ -464,4 +464,56 @@ TEST_F(WindowTest, ClicksPressButtonsFocusFieldsAndTheCloseBoxIsEsc) {
   }
 }
 
+// The pointer's side knows where the input fields of the window on top are, exactly where
+// a press gives one of them the focus: the form's fields while it is on top, none under a
+// message box, none with no window.
+TEST_F(WindowTest, TheFieldsOfTheWindowOnTopAreWhereAPressFocusesThem) {
+  const int wx = 100, wy = 80, g = GlyphHeight;
+  std::string first, second;
+  auto open = [&] {
+    OpenWindow(wx, wy, 400, 300, "Диалог"_866);
+    AddButton(10, 250, 60, 20, nullptr, "\x03OK", 4, true);  // the focus starts here
+    AddInputField(20, 40, first, 10, 10, 120, 40, "Поле"_866, false, '*');
+    AddInputField(200, 70, second, 5, 5, 120, 70, "Поле"_866, true, '*');
+  };
+  struct Point {
+    int x, y;  // in the window
+    bool field;
+  };
+  // Each field's box runs from 8 pixels left of its first cell to 7 right of its last,
+  // from 3 rows above its cells to 2 below them.
+  const Point points[] = {
+      {12, 37, true},      {107, 37, true},      {12, 42 + g, true},  {107, 42 + g, true},
+      {60, 45, true},      {11, 37, false},      {12, 36, false},     {108, 50, false},
+      {50, 43 + g, false}, {192, 67, true},      {247, 72 + g, true}, {191, 67, false},
+      {248, 70, false},    {220, 73 + g, false}, {220, 66, false},    {130, 45, false},
+      {20, 255, false},    {396, 3, false},
+  };
+  for (const Point& p : points) {
+    SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
+    open();
+    EXPECT_EQ(TextFieldAt(wx + p.x, wy + p.y), p.field);
+    // A press there, a character and Enter: the character lands in a field only when the
+    // press gave a field the focus.
+    HeadlessQueuePointer({Press(wx + p.x, wy + p.y, PointerButton::Left, true)});
+    Keys({'x', KeyEnter});
+    RunDialog();
+    EXPECT_EQ(first + second == "x", p.field);
+    CloseWindow();
+    HeadlessClearKeys();
+  }
+
+  open();
+  EXPECT_TRUE(TextFieldAt(wx + 60, wy + 45));
+  OpenWindow(150, 150, 200, 100, "Сообщение"_866);
+  AddButton(10, 60, 60, 20, nullptr, "\x03OK", 4, true);
+  EXPECT_FALSE(TextFieldAt(wx + 60, wy + 45));
+  CloseWindow();
+  EXPECT_TRUE(TextFieldAt(wx + 60, wy + 45));
+  EXPECT_TRUE(TextFieldAt(wx + 220, wy + 75));
+  CloseWindow();
+  EXPECT_FALSE(TextFieldAt(wx + 60, wy + 45));
+  EXPECT_FALSE(TextFieldAt(wx + 220, wy + 75));
+}
+
 }  // namespace
