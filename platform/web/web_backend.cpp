@@ -233,6 +233,10 @@ EMSCRIPTEN_KEEPALIVE int kv_pointer(int kind, int button, int touch, int x, int 
   return PushPointerEvent(e) ? 1 : 0;
 }
 
+// 1 when the point of the 640 x 480 screen lies on an input field of the window shown:
+// the page's touch handler then brings up the device's keyboard at once, as a phone asks.
+EMSCRIPTEN_KEEPALIVE int kv_text_field_at(int x, int y) { return TextFieldAt(x, y) ? 1 : 0; }
+
 // For the page's tests: the 640 x 480 screen through the palette (0xRRGGBB a pixel), as
 // the program drew it before any scaling.
 EMSCRIPTEN_KEEPALIVE const uint32_t* kv_screen() {

@@ -74,20 +74,41 @@
     send(Wheel, 0, false, screenPoint(e.clientX, e.clientY), e.deltaY < 0 ? 1 : -1);
   }, {passive: false});
 
+  // A device with touch and no keyboard of its own: it gets the key pad and, for the
+  // game's fields, its own keyboard through the hidden text field.
+  var touchOnly = ('ontouchstart' in window || navigator.maxTouchPoints > 0) &&
+                  !(window.matchMedia && window.matchMedia('(any-pointer: fine)').matches);
+  var text = document.getElementById('textin');
+  // A phone brings up its keyboard only for a text field focused inside the touch's own
+  // handler, long before the program reads the touch: so the page asks the program whether
+  // the finger went down on an input field of the window shown, and focuses the hidden
+  // text field as it lifts. The touch still goes to the program, which gives the field
+  // the focus as a click does.
+  function onTextField(p) {
+    return !!(touchOnly && text && p && Module.kvStarted && !Module.kvEnded &&
+              Module._kv_text_field_at && Module._kv_text_field_at(p.x, p.y));
+  }
+  var typing = false;  // the finger went down on an input field
+
   // Fingers: one finger presses, moves and lifts; two fingers that touch and lift
   // together without moving far are the right button.
   var two = null;  // the two-finger gesture under way: where it began
   canvas.addEventListener('touchstart', function(e) {
     e.preventDefault();
-    canvas.focus();
+    typing = false;
     if (e.touches.length >= 2) {
+      canvas.focus();
       var t = e.touches[0];
       if (!two) two = {x: t.clientX, y: t.clientY, far: false};
       return;
     }
     if (two) return;
     var c = e.changedTouches[0];
-    send(Press, Left, true, screenPoint(c.clientX, c.clientY));
+    var p = screenPoint(c.clientX, c.clientY);
+    // On a field the device's keyboard stays up (the canvas would take it away).
+    typing = onTextField(p);
+    if (!typing) canvas.focus();
+    send(Press, Left, true, p);
   }, {passive: false});
   canvas.addEventListener('touchmove', function(e) {
     e.preventDefault();
@@ -115,6 +136,8 @@
       }
       return;
     }
+    if (typing) text.focus();
+    typing = false;
     if (p) send(Release, Left, true, p);
   }
   canvas.addEventListener('touchend', touchEnd, {passive: false});
@@ -138,8 +161,6 @@
     return true;
   }
   Module.kvPressKey = pressKey;
-  var touchOnly = ('ontouchstart' in window || navigator.maxTouchPoints > 0) &&
-                  !(window.matchMedia && window.matchMedia('(any-pointer: fine)').matches);
   Module.kvKeyPadShown = false;
   var pad = document.getElementById('keypad');
   if (pad) {
@@ -156,7 +177,6 @@
       pad.appendChild(b);
     });
     // The device's own keyboard, for the names and passwords of the game's fields.
-    var text = document.getElementById('textin');
     var kb = document.createElement('button');
     kb.type = 'button';
     kb.textContent = 'Аа';

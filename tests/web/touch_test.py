@@ -5,8 +5,9 @@ and no keyboard), driven by touch events sent through the DevTools protocol.
 Usage: touch_test.py PAGE_DIR RUNNER FLOWS_TOOL OUT_DIR
 
 A fresh page must show its key pad below a canvas as wide as the phone. Then, with touch
-alone: the key pad's keys and the device's own keyboard (a hidden text field) register a
-player and open the first figure of three pieces; taps on the piece list take its pieces,
+alone: taps on the registration form's fields bring up the device's own keyboard (a
+hidden text field, focused inside the touch handler) that types there, and with the key
+pad's keys it registers a player and opens the first figure of three pieces; taps on the piece list take its pieces,
 a tap on the floating piece turns it, two fingers mirror it, a finger drags it into its
 place, a tap on the list puts it down. The figure must end solved. The runner plays the
 same script on the page's first database: every shot of the program's screen must equal the
@@ -39,6 +40,7 @@ class Phone:
     def __init__(self, driver, shots):
         self.driver = driver
         self.shots = shots
+        self.keyboard_up = False  # the tap before brought up the device's keyboard
 
     def ready(self, what, animating=False):
         """Until the program waits for a key with its screen shown; when `animating`, until
@@ -69,12 +71,22 @@ class Phone:
         r = button.rect
         self.tap_at((r["x"] + r["width"] / 2, r["y"] + r["height"] / 2), what)
 
+    def keyboard(self, what):
+        """The device's keyboard is up: the hidden text field has the focus."""
+        if not self.driver.execute_script(
+                "return document.activeElement === document.getElementById('textin')"):
+            fail("%s: the device's keyboard is not up (the hidden text field has no focus)"
+                 % what)
+
     def type(self, text, what):
-        button = self.driver.find_element(By.CSS_SELECTOR, "#keypad button[data-code='keyboard']")
-        r = button.rect
-        self.tap_at((r["x"] + r["width"] / 2, r["y"] + r["height"] / 2), what)
-        until(self.driver, what + ": the text field has the focus",
-              "document.activeElement === document.getElementById('textin')")
+        # Through the keyboard a tap on the field brought up, or else the key pad's «Аа».
+        if not self.keyboard_up:
+            button = self.driver.find_element(
+                By.CSS_SELECTOR, "#keypad button[data-code='keyboard']")
+            r = button.rect
+            self.tap_at((r["x"] + r["width"] / 2, r["y"] + r["height"] / 2), what)
+        self.keyboard_up = False
+        self.keyboard(what)
         # The device's keyboard writes into the focused field, one character at a time,
         # each once the game has taken the last.
         for c in text:
@@ -97,6 +109,12 @@ class Phone:
             # A line before "# glows" solves the figure: the glow animates until a key.
             glows = number < len(lines) and lines[number] == "# glows"
             words = line.split()
+            if line == "# keyboard":
+                # The tap just made was on a field: it brought up the device's keyboard
+                # inside its own touch handler, with no key of the pad.
+                self.keyboard(where)
+                self.keyboard_up = True
+                continue
             if not words or words[0].startswith("#") or words[0] in ("wait", "clock"):
                 continue
             if words[0] == "key":
