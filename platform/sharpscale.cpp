@@ -92,6 +92,10 @@ void WideColumns(const uint8_t* row, const PairBlends& pairs, const Cover* colum
 struct ColumnBlock {
   alignas(16) uint8_t first[16], next[16];  // from loadAt
   alignas(16) uint16_t share[16], rest[16];
+  // For the mix as next + (first - next) * share / 256 (see MixPairs): the other pixel,
+  // first itself where the share is whole, and the share times 128.
+  alignas(16) uint8_t other[16];
+  alignas(16) int16_t weight[16];
   int loadAt = -1;  // -1: the columns are too far apart, taken one by one
 };
 
@@ -111,6 +115,9 @@ void PlanBlocks(const std::vector<Cover>& columns, std::vector<ColumnBlock>& blo
       block.next[k] = uint8_t(c[k].next - at);
       block.share[k] = c[k].share;
       block.rest[k] = uint16_t(256 - c[k].share);
+      const bool whole = c[k].share >= 256;
+      block.other[k] = whole ? block.first[k] : block.next[k];
+      block.weight[k] = whole ? 0 : int16_t(c[k].share * 128);
     }
   }
 }
@@ -176,26 +183,25 @@ __attribute__((target("ssse3"))) void ShuffleBlocks(const uint8_t* row, const ui
 #endif
 
 #ifdef KV_SHARP_SHUFFLE
+// a * share + b * (256 - share) + 128, the high byte kept, is b plus the rounded
+// (a - b) * share / 256; with the share below 256 that is one multiply of 16-bit lanes
+// that rounds: (d * share * 128 + 2^14) >> 15 is floor((d * share + 128) / 256).
+__attribute__((target("avx2"))) inline __m256i MixLanes(__m256i a, __m256i b, __m256i weight) {
+  return _mm256_add_epi16(b, _mm256_mulhrs_epi16(_mm256_sub_epi16(a, b), weight));
+}
+
 // The rows mixed eight pixels at a time with AVX2, as BlendRows does four at a time;
 // the pixels before `count`'s last few. Returns how many it mixed.
 __attribute__((target("avx2"))) int BlendRowsWide(const uint32_t* upper, const uint32_t* lower,
                                                   uint32_t share, int count, uint32_t* out) {
-  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
-  const __m256i s = _mm256_set1_epi16(int16_t(share)), t = _mm256_set1_epi16(int16_t(256 - share));
+  if (share >= 256) return 0;
+  const __m256i zero = _mm256_setzero_si256(), w = _mm256_set1_epi16(int16_t(share * 128));
   int i = 0;
   for (; i + 7 < count; i += 8) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i));
-    const __m256i lo = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), s),
-                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), t)),
-                         half),
-        8);
-    const __m256i hi = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), s),
-                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), t)),
-                         half),
-        8);
+    const __m256i lo = MixLanes(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), w);
+    const __m256i hi = MixLanes(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), w);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
   }
   return i;
@@ -208,37 +214,16 @@ bool HasWideMix() {
 #endif
 
 #ifdef KV_SHARP_SHUFFLE
-// The two 8-lane halves of 16-bit shares: `low` in the low half, `high` in the high.
-__attribute__((target("avx2"))) inline __m256i Both(const uint16_t* high, const uint16_t* low) {
-  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high),
-                             reinterpret_cast<const __m128i*>(low));
-}
-
-__attribute__((target("avx2"))) __m256i MixChannelPair(__m256i a, __m256i b, const ColumnBlock& k0,
-                                                       const ColumnBlock& k1) {
-  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
-  const __m256i sLo = Both(k1.share, k0.share), sHi = Both(k1.share + 8, k0.share + 8);
-  const __m256i tLo = Both(k1.rest, k0.rest), tHi = Both(k1.rest + 8, k0.rest + 8);
-  const __m256i lo = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), sLo),
-                                        _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), tLo)),
-                       half),
-      8);
-  const __m256i hi = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), sHi),
-                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), tHi)),
-                       half),
-      8);
-  return _mm256_packus_epi16(lo, hi);
-}
 
 // Two blocks at a time with AVX2: its byte shuffles work within each half of the
-// register, so each half takes one block's 16 bytes of the row. Returns how many blocks
-// it did (from the first, as long as both of a pair fit).
+// register, so each half takes one block's 16 bytes of the row. The colours are looked
+// up straight into 16-bit lanes (an index with its high bit set gives 0) and mixed there
+// by MixLanes. Returns how many blocks are done (from `from`, as long as both of a pair
+// fit).
 __attribute__((target("avx2"))) size_t ShuffleBlockPairs(const uint8_t* row,
                                                          const uint32_t colours[16],
                                                          const std::vector<ColumnBlock>& blocks,
-                                                         uint32_t* out) {
+                                                         size_t from, uint32_t* out) {
   alignas(16) uint8_t bytes[4][16];
   for (int i = 0; i < 16; ++i)
     for (int k = 0; k < 4; ++k) bytes[k][i] = uint8_t(colours[i] >> (8 * k));
@@ -246,8 +231,9 @@ __attribute__((target("avx2"))) size_t ShuffleBlockPairs(const uint8_t* row,
   for (int k = 0; k < 4; ++k)
     table[k] =
         _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes[k])));
-  const __m256i low4 = _mm256_set1_epi8(15);
-  size_t b = 0;
+  const __m256i low4 = _mm256_set1_epi8(15), none = _mm256_set1_epi8(-1);
+  size_t b = from;
+  out += from * 16;
   for (; b + 1 < blocks.size(); b += 2, out += 32) {
     const ColumnBlock &k0 = blocks[b], &k1 = blocks[b + 1];
     if (k0.loadAt < 0 || k1.loadAt < 0) break;
@@ -259,16 +245,25 @@ __attribute__((target("avx2"))) size_t ShuffleBlockPairs(const uint8_t* row,
         _mm256_shuffle_epi8(index, _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(k1.first),
                                                        reinterpret_cast<const __m128i*>(k0.first)));
     const __m256i n =
-        _mm256_shuffle_epi8(index, _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(k1.next),
-                                                       reinterpret_cast<const __m128i*>(k0.next)));
-    __m256i ch[4];
-    for (int c = 0; c < 4; ++c)
-      ch[c] = MixChannelPair(_mm256_shuffle_epi8(table[c], a), _mm256_shuffle_epi8(table[c], n), k0,
-                             k1);
-    const __m256i lo01 = _mm256_unpacklo_epi8(ch[0], ch[1]),
-                  hi01 = _mm256_unpackhi_epi8(ch[0], ch[1]);
-    const __m256i lo23 = _mm256_unpacklo_epi8(ch[2], ch[3]),
-                  hi23 = _mm256_unpackhi_epi8(ch[2], ch[3]);
+        _mm256_shuffle_epi8(index, _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(k1.other),
+                                                       reinterpret_cast<const __m128i*>(k0.other)));
+    const __m256i aLo = _mm256_unpacklo_epi8(a, none), aHi = _mm256_unpackhi_epi8(a, none);
+    const __m256i nLo = _mm256_unpacklo_epi8(n, none), nHi = _mm256_unpackhi_epi8(n, none);
+    const __m256i wLo = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(k1.weight),
+                                            reinterpret_cast<const __m128i*>(k0.weight));
+    const __m256i wHi = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(k1.weight + 8),
+                                            reinterpret_cast<const __m128i*>(k0.weight + 8));
+    __m256i lo[4], hi[4];
+    for (int c = 0; c < 4; ++c) {
+      lo[c] = MixLanes(_mm256_shuffle_epi8(table[c], aLo), _mm256_shuffle_epi8(table[c], nLo), wLo);
+      hi[c] = MixLanes(_mm256_shuffle_epi8(table[c], aHi), _mm256_shuffle_epi8(table[c], nHi), wHi);
+    }
+    // Bytes 0 and 1 of a pixel in one 16-bit lane, 2 and 3 in another: pixels 0-7 of
+    // each block, then 8-15.
+    const __m256i lo01 = _mm256_or_si256(lo[0], _mm256_slli_epi16(lo[1], 8));
+    const __m256i lo23 = _mm256_or_si256(lo[2], _mm256_slli_epi16(lo[3], 8));
+    const __m256i hi01 = _mm256_or_si256(hi[0], _mm256_slli_epi16(hi[1], 8));
+    const __m256i hi23 = _mm256_or_si256(hi[2], _mm256_slli_epi16(hi[3], 8));
     // Each holds four pixels of the first block in its low half, of the second in its high.
     const __m256i p0 = _mm256_unpacklo_epi16(lo01, lo23), p1 = _mm256_unpackhi_epi16(lo01, lo23);
     const __m256i p2 = _mm256_unpacklo_epi16(hi01, hi23), p3 = _mm256_unpackhi_epi16(hi01, hi23);
@@ -279,6 +274,100 @@ __attribute__((target("avx2"))) size_t ShuffleBlockPairs(const uint8_t* row,
     _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
   }
   return b;
+}
+#endif
+
+#ifdef KV_SHARP_SHUFFLE
+bool HasWidest() {
+  static const bool has = __builtin_cpu_supports("avx512bw");
+  return has && !ScalePlainOnly && !SharpScaleWidestOff;
+}
+
+// Four 16-byte pieces in the four quarters of a register, p0 lowest.
+__attribute__((target("avx512bw"))) inline __m512i Quarters(const void* p0, const void* p1,
+                                                            const void* p2, const void* p3) {
+  __m512i v = _mm512_castsi128_si512(_mm_loadu_si128(static_cast<const __m128i*>(p0)));
+  v = _mm512_inserti32x4(v, _mm_loadu_si128(static_cast<const __m128i*>(p1)), 1);
+  v = _mm512_inserti32x4(v, _mm_loadu_si128(static_cast<const __m128i*>(p2)), 2);
+  return _mm512_inserti32x4(v, _mm_loadu_si128(static_cast<const __m128i*>(p3)), 3);
+}
+
+__attribute__((target("avx512bw"))) inline __m512i MixLanes512(__m512i a, __m512i b,
+                                                               __m512i weight) {
+  return _mm512_add_epi16(b, _mm512_mulhrs_epi16(_mm512_sub_epi16(a, b), weight));
+}
+
+// Four blocks at a time with AVX-512, each quarter of the register one block, as
+// ShuffleBlockPairs does two. Returns how many blocks it did (from the first, as long as
+// all four of a group fit).
+__attribute__((target("avx512bw"))) size_t ShuffleBlockQuads(const uint8_t* row,
+                                                             const uint32_t colours[16],
+                                                             const std::vector<ColumnBlock>& blocks,
+                                                             uint32_t* out) {
+  alignas(16) uint8_t bytes[4][16];
+  for (int i = 0; i < 16; ++i)
+    for (int k = 0; k < 4; ++k) bytes[k][i] = uint8_t(colours[i] >> (8 * k));
+  __m512i table[4];
+  for (int k = 0; k < 4; ++k)
+    table[k] = _mm512_maskz_broadcast_i32x4(
+        0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[k])));
+  const __m512i low4 = _mm512_set1_epi8(15), none = _mm512_set1_epi8(-1);
+  size_t b = 0;
+  for (; b + 3 < blocks.size(); b += 4, out += 64) {
+    const ColumnBlock &k0 = blocks[b], &k1 = blocks[b + 1], &k2 = blocks[b + 2],
+                      &k3 = blocks[b + 3];
+    if (k0.loadAt < 0 || k1.loadAt < 0 || k2.loadAt < 0 || k3.loadAt < 0) break;
+    const __m512i index = _mm512_and_si512(
+        Quarters(row + k0.loadAt, row + k1.loadAt, row + k2.loadAt, row + k3.loadAt), low4);
+    const __m512i a = _mm512_shuffle_epi8(index, Quarters(k0.first, k1.first, k2.first, k3.first));
+    const __m512i n = _mm512_shuffle_epi8(index, Quarters(k0.other, k1.other, k2.other, k3.other));
+    const __m512i aLo = _mm512_unpacklo_epi8(a, none), aHi = _mm512_unpackhi_epi8(a, none);
+    const __m512i nLo = _mm512_unpacklo_epi8(n, none), nHi = _mm512_unpackhi_epi8(n, none);
+    const __m512i wLo = Quarters(k0.weight, k1.weight, k2.weight, k3.weight);
+    const __m512i wHi = Quarters(k0.weight + 8, k1.weight + 8, k2.weight + 8, k3.weight + 8);
+    __m512i lo[4], hi[4];
+    for (int c = 0; c < 4; ++c) {
+      lo[c] =
+          MixLanes512(_mm512_shuffle_epi8(table[c], aLo), _mm512_shuffle_epi8(table[c], nLo), wLo);
+      hi[c] =
+          MixLanes512(_mm512_shuffle_epi8(table[c], aHi), _mm512_shuffle_epi8(table[c], nHi), wHi);
+    }
+    const __m512i lo01 = _mm512_or_si512(lo[0], _mm512_slli_epi16(lo[1], 8));
+    const __m512i lo23 = _mm512_or_si512(lo[2], _mm512_slli_epi16(lo[3], 8));
+    const __m512i hi01 = _mm512_or_si512(hi[0], _mm512_slli_epi16(hi[1], 8));
+    const __m512i hi23 = _mm512_or_si512(hi[2], _mm512_slli_epi16(hi[3], 8));
+    // (The masked forms, all lanes kept: GCC 12 warns of its own undefined value in the
+    // plain ones.)
+    // Quarter q of p0 holds pixels 0-3 of block q, p1 4-7, p2 8-11, p3 12-15: the
+    // quarters turned so that each register is one block.
+    const __m512i p0 = _mm512_unpacklo_epi16(lo01, lo23), p1 = _mm512_unpackhi_epi16(lo01, lo23);
+    const __m512i p2 = _mm512_unpacklo_epi16(hi01, hi23), p3 = _mm512_unpackhi_epi16(hi01, hi23);
+    const __m512i t0 = _mm512_maskz_shuffle_i64x2(0xFF, p0, p1, 0x44),
+                  t1 = _mm512_maskz_shuffle_i64x2(0xFF, p0, p1, 0xEE);
+    const __m512i t2 = _mm512_maskz_shuffle_i64x2(0xFF, p2, p3, 0x44),
+                  t3 = _mm512_maskz_shuffle_i64x2(0xFF, p2, p3, 0xEE);
+    _mm512_storeu_si512(out, _mm512_maskz_shuffle_i64x2(0xFF, t0, t2, 0x88));
+    _mm512_storeu_si512(out + 16, _mm512_maskz_shuffle_i64x2(0xFF, t0, t2, 0xDD));
+    _mm512_storeu_si512(out + 32, _mm512_maskz_shuffle_i64x2(0xFF, t1, t3, 0x88));
+    _mm512_storeu_si512(out + 48, _mm512_maskz_shuffle_i64x2(0xFF, t1, t3, 0xDD));
+  }
+  return b;
+}
+
+// The rows mixed sixteen pixels at a time with AVX-512, as BlendRowsWide does eight.
+__attribute__((target("avx512bw"))) int BlendRowsWidest(const uint32_t* upper,
+                                                        const uint32_t* lower, uint32_t share,
+                                                        int count, uint32_t* out) {
+  if (share >= 256) return 0;
+  const __m512i zero = _mm512_setzero_si512(), w = _mm512_set1_epi16(int16_t(share * 128));
+  int i = 0;
+  for (; i + 15 < count; i += 16) {
+    const __m512i a = _mm512_loadu_si512(upper + i), b = _mm512_loadu_si512(lower + i);
+    const __m512i lo = MixLanes512(_mm512_unpacklo_epi8(a, zero), _mm512_unpacklo_epi8(b, zero), w);
+    const __m512i hi = MixLanes512(_mm512_unpackhi_epi8(a, zero), _mm512_unpackhi_epi8(b, zero), w);
+    _mm512_storeu_si512(out + i, _mm512_packus_epi16(lo, hi));
+  }
+  return i;
 }
 #endif
 
@@ -349,7 +438,8 @@ const uint32_t* Wide(Rows& r, const uint8_t* screen, int y) {
   size_t done = 0;
 #ifdef KV_SHARP_SHUFFLE
   if (!r.blocks.empty()) {
-    const size_t paired = HasWideMix() ? ShuffleBlockPairs(row, r.pairs.colours, r.blocks, out) : 0;
+    size_t paired = HasWidest() ? ShuffleBlockQuads(row, r.pairs.colours, r.blocks, out) : 0;
+    if (HasWideMix()) paired = ShuffleBlockPairs(row, r.pairs.colours, r.blocks, paired, out);
     ShuffleBlocks(row, r.pairs.colours, r.blocks, paired, r.pairs, r.columns, out);
     done = r.blocks.size() * 16;
   }
@@ -426,8 +516,13 @@ void SharpScaleRect(const uint8_t* screen, const uint32_t colours[16], const Scr
     const uint32_t* lower = Wide(r, screen, line.next);
     int mixed = 0;
 #ifdef KV_SHARP_SHUFFLE
-    if (HasWideMix()) mixed = BlendRowsWide(upper, lower, line.share, area.width, out);
+    if (HasWidest()) mixed = BlendRowsWidest(upper, lower, line.share, area.width, out);
+    if (HasWideMix())
+      mixed +=
+          BlendRowsWide(upper + mixed, lower + mixed, line.share, area.width - mixed, out + mixed);
 #endif
     BlendRows(upper + mixed, lower + mixed, line.share, area.width - mixed, out + mixed);
   }
 }
+
+bool SharpScaleWidestOff = false;

@@ -36,3 +36,7 @@ TargetArea SharpScaledArea(const ScreenRect& rect, int width, int height);
 // so it serves any byte order.
 void SharpScaleRect(const uint8_t* screen, const uint32_t colours[16], const ScreenRect& rect,
                     int width, int height, uint8_t* target, int pitch, int left, int top);
+
+// For tests and benchmarks: the widest registers (AVX-512) left unused, so that the
+// narrower paths are compared with the plain one too on a processor that has them.
+extern bool SharpScaleWidestOff;

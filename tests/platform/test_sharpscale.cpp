@@ -157,7 +157,8 @@ TEST(SharpScale, RectanglesRedrawTheirPartExactly) {
 
 // The processor's byte shuffle, sixteen columns at a time, gives exactly the pixels of the
 // plain table look-ups: at enlargements where every block fits, where few do (just above
-// 1x) and at odd sizes, for the whole screen and a part.
+// 1x) and at odd sizes, for the whole screen and a part; with and without the widest
+// registers.
 TEST(SharpScale, ShuffleGivesThePlainPixels) {
   Pattern();
   for (int i = 0; i < ScreenWidth * ScreenHeight; i += 37) VideoMemory()[i] |= 0xA0;
@@ -176,12 +177,17 @@ TEST(SharpScale, ShuffleGivesThePlainPixels) {
     const std::vector<uint32_t> plain =
         Draw(c.rect, c.width, height, 3, 2, c.width + 6, height + 4);
     ScalePlainOnly = false;
-    const std::vector<uint32_t> shuffled =
-        Draw(c.rect, c.width, height, 3, 2, c.width + 6, height + 4);
-    ASSERT_EQ(plain.size(), shuffled.size());
-    size_t differ = 0;
-    for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != shuffled[i];
-    EXPECT_EQ(differ, 0u);
+    for (const bool widestOff : {false, true}) {
+      SCOPED_TRACE(widestOff ? "without AVX-512" : "every register the processor has");
+      SharpScaleWidestOff = widestOff;
+      const std::vector<uint32_t> shuffled =
+          Draw(c.rect, c.width, height, 3, 2, c.width + 6, height + 4);
+      SharpScaleWidestOff = false;
+      ASSERT_EQ(plain.size(), shuffled.size());
+      size_t differ = 0;
+      for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != shuffled[i];
+      EXPECT_EQ(differ, 0u);
+    }
   }
 }
 
