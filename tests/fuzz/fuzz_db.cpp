@@ -6,7 +6,8 @@
 // Start-up must not crash, must leave every existing players or figure file as it was
 // (an empty PIC12.KDB excepted, which gets the default figure), must leave no half-made
 // file behind (a failed making leaves what was there before, or nothing), and on success
-// must hold lists that name each record once in IQ order.
+// must hold lists that name each record once in IQ order (an index it could not store
+// is only said: IndexNotStored).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "db/blocks.h"
 #include "db/database.h"
 #include "db/figures.h"
+#include "db/journal.h"
 #include "db/players.h"
 #include "platform/files.h"
 
@@ -52,12 +55,19 @@ std::string Name(int kind) {
   return FigureFileName(uint8_t(kind));
 }
 
+// Every name a start-up may leave: the files, their temporary names, the journal. Nothing
+// of one run may reach the next (a journal left behind would be replayed there).
 void Clear(const std::string& dir) {
-  for (int kind = 0; kind <= 12; ++kind) {
-    std::string path = dir + "/" + Name(kind);
+  std::vector<std::string> names = DatabaseFileNames();
+  names.push_back(JournalFileName);
+  for (const std::string& name : names) {
+    std::string path = dir + "/" + name;
     ::unlink(path.c_str());
     ::rmdir(path.c_str());
-    ::unlink((path + ".tmp").c_str());
+    for (int i = 0; i < TemporaryNames; ++i) {
+      ::unlink(TemporaryName(path, i).c_str());
+      ::rmdir(TemporaryName(path, i).c_str());
+    }
   }
 }
 
@@ -261,11 +271,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   // Nothing half made is left under a temporary name.
   for (int k = 0; k <= 12; ++k) {
     struct stat st;
-    Check(::lstat((mainDir + "/" + Name(k) + ".tmp").c_str(), &st) != 0);
+    for (int i = 0; i < TemporaryNames; ++i) {
+      const std::string temporary = TemporaryName(mainDir + "/" + Name(k), i);
+      Check(::lstat(temporary.c_str(), &st) != 0);
+    }
   }
   if (DbError == 0) {
     Check(exists[0] && after[0].size() == PlayersFileSize);
-    Check(exists[1] && after[1].size() == IndexFileSize);
+    // An index that could not be stored is only said; the lists are made all the same.
+    Check(IndexNotStored != 0 || (exists[1] && after[1].size() == IndexFileSize));
     for (int n = 2; n <= 12; ++n) {
       Check(ListIsSound(FigureLists[n]));
       Check(!(existed[n] && exists[n]) || FigureLists[n].state != 0 || after[n].size() == 32);
