@@ -159,16 +159,19 @@ void BM_ShowSharp(benchmark::State& state) {
   uint32_t colours[16];
   CurrentColours(colours);
   const TargetArea a = SharpScaledArea(rect, width, height);
+  SharpScaleWidestOff = state.range(2) == 0;
   for (auto _ : state) {
     SharpScaleRect(VideoMemory(), colours, rect, width, height,
                    reinterpret_cast<uint8_t*>(target.data()), width * 4, 0, 0);
     benchmark::ClobberMemory();
   }
+  SharpScaleWidestOff = false;
   state.SetBytesProcessed(state.iterations() * int64_t(a.width) * a.height * 4);
 }
+// widest:0 leaves AVX-512 out, as on a processor without it.
 BENCHMARK(BM_ShowSharp)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"cell", "tall"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})
+    ->ArgNames({"cell", "tall", "widest"})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpySharp(benchmark::State& state) {
