@@ -281,7 +281,7 @@ TEST(DataOption, ReadsBothFormsAndRefusesAMissingFolder) {
 
 // The user's data folder made on a first start killed at every rename and every file
 // creation of it (before and after the call), then started again: every time the folder
-// ends with the game's own figure and the 38 classics.
+// ends with the game's own figure and every figure of the catalogue (classics and collection).
 TEST(FirstStart, KilledAtEveryRenameIsCompletedByTheNextStart) {
   TempDir home;
   DataFolder folder;
