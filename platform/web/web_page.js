@@ -79,7 +79,10 @@
 
   Module.kvOpenCanvas = function() {
     if (!canvas) return false;
-    context = canvas.getContext('2d');
+    // Opaque and desynchronized: the browser needs no blending of the canvas with the
+    // page, and a small change of the screen (the clock, twice a second) costs it about
+    // half of what it does otherwise.
+    context = canvas.getContext('2d', {alpha: false, desynchronized: true});
     if (!context) return false;
     context.fillStyle = '#000';
     context.fillRect(0, 0, 640, 480);
