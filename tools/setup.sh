@@ -97,11 +97,11 @@ case "${1:-}" in
     JOBS=$jobs bash tools/web/build.sh "$repo" "$repo/build-web-work" "$repo/build-web"
     echo "== the game in a web browser"
     need_localhost
-    /usr/bin/python3 tests/web/browser_test.py "$repo/build-web" \
+    /usr/bin/python3 -B tests/web/browser_test.py "$repo/build-web" \
       "$repo/build-test/tools/kvadrello-headless" "$repo/build-test/tests/e2e/kv_flows_tool" \
       "$repo/build-test/browser"
     echo "== the game on a phone (touch alone)"
-    /usr/bin/python3 tests/web/touch_test.py "$repo/build-web" \
+    /usr/bin/python3 -B tests/web/touch_test.py "$repo/build-web" \
       "$repo/build-test/tools/kvadrello-headless" "$repo/build-test/tests/e2e/kv_flows_tool" \
       "$repo/build-test/touch"
     build "$repo/build-sanitize" all -DKV_WERROR=ON -DKV_SANITIZE=ON
