@@ -12,6 +12,7 @@
 #include "db/database.h"
 #include "figures/classics.h"
 #include "platform/files.h"
+#include "platform/language.h"
 #include "platform/sharpscale.h"
 
 #ifndef KV_VERSION
@@ -154,12 +155,14 @@ constexpr int UsageError = 2;
 
 void PrintHelp(const DataFolder& folder) {
   std::printf(
-      "usage: kvadrello [--data DIR] [--scale=integer]\n"
+      "usage: kvadrello [--data DIR] [--scale=integer] [--lang ru|en]\n"
       "Kvadrello, a keyboard-only pentomino puzzle game.\n"
       "  --data DIR   keep the database in DIR (an existing folder)\n"
       "  --scale=integer\n"
       "               enlarge the screen by whole factors only; by default it fills the\n"
       "               window, 4 : 3 kept, its pixels sharp blocks between whole factors\n"
+      "  --lang ru|en the language of the game's texts; by default the locale's\n"
+      "               (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), Russian when it has neither\n"
       "  --help       this text, with the folder the database is kept in\n"
       "  --version    the version\n"
       "Without --data the database is beside the executable when that folder holds one, or\n"
@@ -171,10 +174,11 @@ void PrintHelp(const DataFolder& folder) {
 }
 
 bool Usage(const std::string& why, int& status) {
-  std::fprintf(stderr,
-               "kvadrello: %s\nusage: kvadrello [--data DIR] [--scale=integer] | --help | "
-               "--version\n",
-               why.c_str());
+  std::fprintf(
+      stderr,
+      "kvadrello: %s\nusage: kvadrello [--data DIR] [--scale=integer] [--lang ru|en] | --help | "
+      "--version\n",
+      why.c_str());
   status = UsageError;
   return false;
 }
@@ -195,11 +199,17 @@ DataOption ReadDataOption(const std::vector<std::string>& args, size_t& i, std::
 
 bool GameCommandLine(const std::vector<std::string>& args, int& status) {
   status = 0;
+  SetLanguage(LanguageFromEnvironment());
   std::string given;
   bool help = false, version = false, hasData = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h")
+    std::string code;
+    if (const LanguageOption lang = ReadLanguageOption(args, i, code);
+        lang != LanguageOption::None) {
+      if (lang == LanguageOption::Unknown)
+        return Usage("--lang takes one of " + LanguageList(), status);
+    } else if (a == "--help" || a == "-h")
       help = true;
     else if (a == "--version")
       version = true;

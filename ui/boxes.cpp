@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/cp866.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "ui/text.h"
 #include "ui/window.h"
 
@@ -34,7 +34,7 @@ void MessageBox(std::string_view text, const Image4* icon, std::string_view butt
   const int H = th + b + closeBox + 48;
 
   OpenWindow(int16_t((GetMaxX() + 1 - W) / 2), int16_t((GetMaxY() + 1 - H) / 2), int16_t(W),
-             int16_t(H), "Внимание"_866);
+             int16_t(H), T_("Внимание"));
   DrawDialogText(int16_t((W - tw) / 2), int16_t(closeBox + 10), tw, th, text);
   AddButton(int16_t((W - a) / 2), int16_t(th + closeBox + 34), int16_t(a), int16_t(b), icon,
             buttonText, 0, true);
@@ -62,7 +62,7 @@ bool ConfirmBox(std::string_view text, const Image4* yesIcon, const Image4* noIc
   const int H = th + bh + closeBox + 48;
 
   OpenWindow(int16_t((GetMaxX() + 1 - W) / 2), int16_t((GetMaxY() + 1 - H) / 2), int16_t(W),
-             int16_t(H), "Подтвердите"_866);
+             int16_t(H), T_("Подтвердите"));
   DrawDialogText(int16_t((W - tw) / 2), int16_t(closeBox + 10), tw, th, text);
   const int bx = (W - 2 * bw - 18) / 2;
   const int by = th + closeBox + 34;
@@ -82,6 +82,6 @@ std::string RetryBoxText(std::string_view message) {
 }
 
 bool RetryBox(std::string_view message) {
-  return ConfirmBox(RetryBoxText(message), nullptr, nullptr, "\r\x03Повтор\r\r"_866,
-                    "\r\x03 Отмена \r\r"_866);
+  return ConfirmBox(RetryBoxText(message), nullptr, nullptr, T_("\r\x03Повтор\r\r"),
+                    T_("\r\x03 Отмена \r\r"));
 }

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "platform/pointer.h"
 #include "ui/inputfield.h"
 #include "ui/palette.h"
@@ -356,7 +356,7 @@ void HelpBox(std::string_view dialogText) {
   const int colour = GetColor();
 
   // Sized and placed like a message box, its lines left-aligned in columns.
-  constexpr std::string_view button = "\x03Понятно"_866;
+  const std::string_view button = T_("\x03Понятно");
   const int closeBox = ImageHeight(CloseBoxPicture);
   int16_t tw, th, bw, bh;
   MeasureText(dialogText, tw, th);
@@ -366,7 +366,7 @@ void HelpBox(std::string_view dialogText) {
   const int W = std::max(tw + 20, bw + 28);
   const int H = th + bh + closeBox + 48;
   OpenWindow(int16_t((GetMaxX() + 1 - W) / 2), int16_t((GetMaxY() + 1 - H) / 2), int16_t(W),
-             int16_t(H), "Клавиши"_866);
+             int16_t(H), T_("Клавиши"));
   DrawDialogText(int16_t((W - tw) / 2), int16_t(closeBox + 10), tw, th, dialogText);
   AddButton(int16_t((W - bw) / 2), int16_t(th + closeBox + 34), bw, bh, nullptr, button, 0, true);
   RunDialog();
