@@ -83,7 +83,7 @@ constexpr std::size_t EncodedLength() {
   return n;
 }
 
-template <Utf8Literal L>
+template <Utf8Literal L, bool DialogLines = false>
 struct Encoded {
   static constexpr std::size_t size = EncodedLength<L>();
   static constexpr std::array<char, size + 1> bytes = [] {
@@ -92,6 +92,8 @@ struct Encoded {
     for (std::size_t i = 0; i < L.View().size();) {
       int b = FromCodePoint(DecodeUtf8(L.View(), i));
       if (b < 0) throw "character outside code page 866";
+      // A marked text writes a dialog text's line ends as "\n", as gettext's tools expect.
+      if (DialogLines && b == '\n') b = '\r';
       out[n++] = static_cast<char>(b);
     }
     return out;
@@ -104,6 +106,12 @@ struct Encoded {
 template <cp866::Utf8Literal L>
 constexpr std::string_view operator""_866() {
   return {cp866::Encoded<L>::bytes.data(), cp866::Encoded<L>::size};
+}
+
+// "Назад\n"_866d: as _866, with "\n" turned into a dialog text's line end (13).
+template <cp866::Utf8Literal L>
+constexpr std::string_view operator""_866d() {
+  return {cp866::Encoded<L, true>::bytes.data(), cp866::Encoded<L, true>::size};
 }
 
 // Run-time conversions for the console, typed text and tools.

@@ -58,6 +58,13 @@ std::string Key(std::string_view context, std::string_view text) {
   return key;
 }
 
+// A catalogue's text as the screens take it: CP866, "\n" a dialog text's line end.
+std::string DialogText(std::string_view utf8) {
+  std::string text = Utf8ToCp866(utf8);
+  std::replace(text.begin(), text.end(), '\n', '\r');
+  return text;
+}
+
 void LoadCurrent() {
   if (!Current) SetLanguage(CurrentCode);
 }
@@ -69,7 +76,9 @@ std::string_view Lookup866(std::string_view context, std::string_view text) {
     auto it = Current->cp866.find(key);
     if (it != Current->cp866.end()) return it->second;
   }
-  Miss(Cp866ToUtf8(Key(context, text)), HasCyrillic866(text));
+  std::string said = Cp866ToUtf8(Key(context, text));
+  std::replace(said.begin(), said.end(), '\r', '\n');
+  Miss(said, HasCyrillic866(text));
   return text;
 }
 
@@ -231,7 +240,7 @@ bool SetLanguage(std::string_view code) {
     for (const CatalogueEntry& e : entries) {
       if (e.fuzzy || e.text.empty()) continue;
       loaded->utf8[Key(e.context, e.source)] = e.text;
-      loaded->cp866[Utf8ToCp866(Key(e.context, e.source))] = Utf8ToCp866(e.text);
+      loaded->cp866[DialogText(Key(e.context, e.source))] = DialogText(e.text);
     }
   }
   Current = std::move(loaded);

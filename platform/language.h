@@ -4,6 +4,8 @@
 // xgettext, po/<lang>.po holds a language, and the build embeds the catalogues of
 // po/LINGUAS. Stored data (names, authors, the files) is never translated.
 //
+// A marked screen text writes a dialog text's line end (13) as "\n".
+//
 //   T_("Внимание")          the text in the current language (CP866, static storage)
 //   N_("Внимание")          only marked: the CP866 text as written, translated at use
 //   TC_("кнопка", "Назад")  T_ for a text that needs a context to be told apart
@@ -21,9 +23,9 @@
 
 #include "platform/cp866.h"
 
-#define T_(text) ::Translate(text ""_866)
-#define N_(text) (text ""_866)
-#define TC_(context, text) ::TranslateIn(context, text ""_866)
+#define T_(text) ::Translate(text ""_866d)
+#define N_(text) (text ""_866d)
+#define TC_(context, text) ::TranslateIn(context, text ""_866d)
 #define Tu_(text) ::TranslateUtf8(text)
 
 // The language of the texts as written for the game's screens.

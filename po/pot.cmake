@@ -12,7 +12,7 @@ execute_process(
   COMMAND "${XGETTEXT}" --language=C++ --from-code=UTF-8 --add-comments=fit:
           --keyword=T_ --keyword=N_ --keyword=TC_:1c,2 --keyword=Tu_
           --package-name=kvadrello --msgid-bugs-address=
-          --no-wrap --output=- ${sources}
+          --no-wrap --add-location=file --output=- ${sources}
   WORKING_DIRECTORY "${SOURCE_DIR}"
   OUTPUT_VARIABLE pot
   RESULT_VARIABLE status)
@@ -30,7 +30,7 @@ if(UPDATE)
     string(STRIP "${line}" lang)
     if(lang)
       execute_process(COMMAND "${MSGMERGE}" --quiet --update --backup=none --no-wrap
-                              --no-fuzzy-matching "${SOURCE_DIR}/po/${lang}.po" "${OUT}")
+                              --no-fuzzy-matching --add-location=file "${SOURCE_DIR}/po/${lang}.po" "${OUT}")
     endif()
   endforeach()
 endif()

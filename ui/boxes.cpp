@@ -82,6 +82,6 @@ std::string RetryBoxText(std::string_view message) {
 }
 
 bool RetryBox(std::string_view message) {
-  return ConfirmBox(RetryBoxText(message), nullptr, nullptr, T_("\r\x03Повтор\r\r"),
-                    T_("\r\x03 Отмена \r\r"));
+  return ConfirmBox(RetryBoxText(message), nullptr, nullptr, T_("\n\x03Повтор\n\n"),
+                    T_("\n\x03 Отмена \n\n"));
 }
