@@ -8,9 +8,14 @@ file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
 list(FILTER sources EXCLUDE REGEX "^(build[^/]*|tests|\\.git)/")
 list(FILTER sources EXCLUDE REGEX "^platform/language\\.h$")
 list(SORT sources)
+# -DSCREEN=ON: only the screens' texts (CP866), without the console's (Tu_).
+set(keywords --keyword --keyword=T_ --keyword=N_ --keyword=TC_:1c,2)
+if(NOT SCREEN)
+  list(APPEND keywords --keyword=Tu_)
+endif()
 execute_process(
   COMMAND "${XGETTEXT}" --language=C++ --from-code=UTF-8 --add-comments=fit:
-          --keyword=T_ --keyword=N_ --keyword=TC_:1c,2 --keyword=Tu_
+          ${keywords}
           --package-name=kvadrello --msgid-bugs-address=
           --no-wrap --add-location=file --output=- ${sources}
   WORKING_DIRECTORY "${SOURCE_DIR}"

@@ -24,7 +24,7 @@ play_packages=(build-essential cmake pkg-config libsdl2-dev libsodium-dev libgte
 # The web build: emscripten, and libsodium built from Debian's source package; brotli
 # for the page's compressed copies (gzip copies are made without it).
 web_packages=("${play_packages[@]}" emscripten autoconf automake libtool dpkg-dev brotli)
-test_packages=("${play_packages[@]}" libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick
+test_packages=("${play_packages[@]}" gettext libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick
   clang libclang-rt-14-dev desktop-file-utils appstream groff-base strace lintian
   "${web_packages[@]}" chromium chromium-driver python3-selenium)
 package_packages=("${play_packages[@]}" dpkg-dev file)
