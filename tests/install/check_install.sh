@@ -25,6 +25,12 @@ prefix=$work/prefix
   for size in $sizes; do echo "share/icons/hicolor/${size}x${size}/apps/$id.png"; done
   echo "share/man/man6/kvadrello.6.gz"
   echo "share/man/man1/kvadrello-figures.1.gz"
+  # Each page written in Russian too; the game's own must be.
+  echo "share/man/ru/man6/kvadrello.6.gz"
+  for page in "$source"/packaging/ru/*.in; do
+    page=$(basename "$page" .in)
+    [ "$page" = kvadrello.6 ] || echo "share/man/ru/man${page##*.}/$page.gz"
+  done
   echo "share/doc/kvadrello/README.md"
   echo "share/doc/kvadrello/README-figures.md"
   echo "share/doc/kvadrello/copyright"
@@ -42,10 +48,21 @@ out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate failed
 grep -qx "Exec=$prefix/$bindir/kvadrello" "$entry" || fail "Exec does not name the installed game"
 grep -qx "Icon=$id" "$entry" || fail "Icon is not $id"
 grep -q "^Categories=.*Game;LogicGame;" "$entry" || fail "Categories lack Game;LogicGame;"
+# Every key a desktop shows to the user, in English and in Russian.
+for key in Name GenericName Comment Keywords; do
+  grep -q "^$key=." "$entry" || fail "the desktop entry has no $key"
+  grep -q "^$key\[ru\]=." "$entry" || fail "the desktop entry has no $key[ru]"
+done
 
 meta=$prefix/share/metainfo/$id.metainfo.xml
 out=$(appstreamcli validate --no-net --strict "$meta" 2>&1) || fail "appstreamcli validate: $out"
 out=$(appstreamcli validate-tree --no-net "$prefix" 2>&1) || fail "appstreamcli validate-tree: $out"
+# Every element a software centre shows, in English and in Russian.
+for tag in name summary p caption keyword; do
+  english=$(grep -c "<$tag>" "$meta") russian=$(grep -c "<$tag xml:lang=\"ru\">" "$meta")
+  [ "$english" -gt 0 ] && [ "$english" = "$russian" ] ||
+    fail "the metainfo has $english <$tag> in English and $russian in Russian"
+done
 shots=$(grep -o '<image>[^<]*</image>' "$meta" | sed 's|</image>||; s|.*/||')
 [ -n "$shots" ] || fail "the metainfo has no screenshots"
 for shot in $shots; do
@@ -62,15 +79,30 @@ for size in $sizes; do
   [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$icon is no PNG"
 done
 
-# The manual pages, compressed, format without a warning and name their program.
-for page in man6/kvadrello.6 man1/kvadrello-figures.1; do
-  file=$work/$(basename "$page")
+# The manual pages, compressed, format without a warning (the input's encoding as man
+# finds it: -k) and name their program, in the NAME section of their language.
+pages=$(cd "$prefix/share/man" && find . -name '*.gz' | sed 's|^\./||; s|\.gz$||' | sort)
+for page in $pages; do
+  file=$work/$(echo "$page" | tr / -)
   gzip -dc "$prefix/share/man/$page.gz" >"$file" || fail "$page.gz is not gzip"
-  out=$(groff -man -Tutf8 -ww -z "$file" 2>&1) || fail "groff $page failed"
+  out=$(groff -k -man -Tutf8 -ww -z "$file" 2>&1) || fail "groff $page failed"
   [ -z "$out" ] || fail "groff $page: $out"
   name=$(basename "$page")
   grep -q "^\.TH ${name%.*} ${name##*.} " <(sed 's/^\.TH \([^ ]*\)/.TH \L\1/' "$file") ||
     fail "$page: .TH does not name ${name%.*} in section ${name##*.}"
+  case $page in ru/*) heading=ИМЯ ;; *) heading=NAME ;; esac
+  [ "$(sed -n "/^\.SH $heading\$/{n;s/ .*//;p;q}" "$file")" = "${name%.*}" ] ||
+    fail "$page: no .SH $heading line naming ${name%.*}"
+  case $page in
+    ru/*) grep -q '^.SH ОПИСАНИЕ$' "$file" || fail "$page is not written in Russian" ;;
+  esac
+done
+# The game's pages tell how it chooses its language.
+for page in man6/kvadrello.6 ru/man6/kvadrello.6; do
+  file=$work/$(echo "$page" | tr / -)
+  for word in '\\-\\-lang' LANGUAGE LC_ALL LC_MESSAGES LANG; do
+    grep -q -- "$word" "$file" || fail "$page does not document $word"
+  done
 done
 gzip -t "$prefix/share/doc/kvadrello/changelog.gz" || fail "changelog.gz is not gzip"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
