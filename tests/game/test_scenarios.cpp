@@ -1,6 +1,8 @@
 // The whole program through the headless runner: the main menu's entries, a figure
 // solved from a fresh database, and the screens of a game at chosen moments. With
-// KV_DOCS_DIR set, the screenshots are also copied there for the documentation.
+// KV_DOCS_DIR set, the screenshots are also copied there for the documentation (those in
+// another language than the texts as written into a folder of its code). The checks of
+// a text drawn letter by letter are made on the texts as written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,11 +96,7 @@ class ScenarioTest : public ::testing::Test {
       s.pixels.assign(640 * 480, 0x123456);
       return s;
     }
-    if (const char* docs = std::getenv("KV_DOCS_DIR")) {
-      std::error_code ec;
-      std::filesystem::copy_file(dir.File(name), std::string(docs) + "/" + name,
-                                 std::filesystem::copy_options::overwrite_existing, ec);
-    }
+    KeepForDocs(dir.File(name), name);
     return s;
   }
   std::vector<uint8_t> File(const std::string& name) const { return ReadFileBytes(dir.File(name)); }
@@ -300,8 +298,10 @@ TEST_F(ScenarioTest, TheMenuNamesWhoPlays) {
   const Screenshot vasya = Shot("menu.png");
   Screenshot petya;
   ASSERT_TRUE(ReadScreenshot(other.File("menu.png"), petya));
-  EXPECT_TRUE(PlayerLineShown(vasya, "Игрок: Вася   IQ: 0"));
-  EXPECT_TRUE(PlayerLineShown(petya, "Игрок: Петя   IQ: 0"));
+  if (ScenarioInRussian()) {
+    EXPECT_TRUE(PlayerLineShown(vasya, "Игрок: Вася   IQ: 0"));
+    EXPECT_TRUE(PlayerLineShown(petya, "Игрок: Петя   IQ: 0"));
+  }
   int inLine = 0, elsewhere = 0;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
@@ -318,15 +318,20 @@ TEST_F(ScenarioTest, ASolvedFigureIsMarkedInTheStrip) {
   Run("key Enter\nwait 5\nshot select-before.png\nkey Enter\n" + KeyLines(keys) +
       "wait 1.5\nkey Enter\nkey Enter\nwait 5\nshot select.png\nkey Esc\nshot menu-solved.png\n"
       "key Esc\n");
-  EXPECT_TRUE(PlayerLineShown(Shot("menu-solved.png"), "Игрок: Вася   IQ: 240"));
+  const Screenshot menu = Shot("menu-solved.png");
+  if (ScenarioInRussian()) {
+    EXPECT_TRUE(PlayerLineShown(menu, "Игрок: Вася   IQ: 240"));
+  }
   const Screenshot before = Shot("select-before.png"), after = Shot("select.png");
   int changed = 0;
   for (int y = 330; y < 410; ++y)
     for (int x = 32; x < 128; ++x) changed += before.At(x, y) != after.At(x, y);
   EXPECT_GT(changed, 0) << "the thumbnail of the solved figure";
   const uint32_t green = Rgb(21, 63, 21);
-  EXPECT_TRUE(TextShown(before, 36, 293, "решено 0 из 1"_866, green, Black));
-  EXPECT_TRUE(TextShown(after, 36, 293, "решено 1 из 1"_866, green, Black));
+  if (ScenarioInRussian()) {
+    EXPECT_TRUE(TextShown(before, 36, 293, "решено 0 из 1"_866, green, Black));
+    EXPECT_TRUE(TextShown(after, 36, 293, "решено 1 из 1"_866, green, Black));
+  }
   // Nothing else changed left of the panel (which shows the new best result).
   const auto inCount = [](int x, int y) { return x >= 32 && x <= 191 && y >= 290 && y <= 309; };
   const auto inThumbnail = [](int x, int y) { return x >= 32 && x <= 127 && y >= 330 && y <= 409; };
@@ -525,7 +530,10 @@ TEST_F(ScenarioTest, NamesAreTrimmedAndBlanksAloneAreRefused) {
                                 "type 12345\nkey Enter\nkey Tab\nkey Enter\n" +
                                 KeyLines(corner) + KeyLines({KeyEsc, KeyEnter, KeyEnter, KeyEsc}));
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(frameEdgeAt(Shot("blank.png"), 254, 162)) << "Введите имя !";
+  const Screenshot blank = Shot("blank.png");
+  if (ScenarioInRussian()) {
+    EXPECT_TRUE(frameEdgeAt(blank, 254, 162)) << "Введите имя !";
+  }
   const std::string name = std::string("Вася"_866);
   std::vector<uint8_t> players = File("PLAYERS.KDB");
   ASSERT_EQ(players.size(), 14410u);
@@ -541,7 +549,10 @@ TEST_F(ScenarioTest, NamesAreTrimmedAndBlanksAloneAreRefused) {
                   "type 54321\nkey Enter\nshot " +
                       dir.File("wrong.png") + "\nkey Enter\nkey Esc\nkey Esc\n");
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(frameEdgeAt(Shot("wrong.png"), 226, 176)) << "Пароль указан неверно";
+  const Screenshot wrong = Shot("wrong.png");
+  if (ScenarioInRussian()) {
+    EXPECT_TRUE(frameEdgeAt(wrong, 226, 176)) << "Пароль указан неверно";
+  }
   EXPECT_EQ(File("PLAYERS.KDB"), players);
 }
 

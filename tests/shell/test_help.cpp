@@ -1,10 +1,8 @@
 // F1 on every screen: a window listing the screen's keys, closed by Esc or Enter, after
 // which the screen is exactly as it was. With KV_DOCS_DIR set, the help windows are also
-// copied there for the documentation.
+// copied there for the documentation (in another language, into a folder of its code).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "tests/support/scenario.h"
@@ -70,11 +68,7 @@ TEST(KeyHelp, F1OpensTheHelpAndClosingItGivesTheScreenBack) {
     EXPECT_TRUE(after.pixels == before.pixels) << Differences(before, after) << " pixels differ";
     // A window of several lines covers a good part of the screen.
     EXPECT_GT(Differences(before, shown), 10000);
-    if (const char* docs = std::getenv("KV_DOCS_DIR")) {
-      std::error_code ec;
-      std::filesystem::copy_file(help, std::string(docs) + "/help-" + c.name + ".png",
-                                 std::filesystem::copy_options::overwrite_existing, ec);
-    }
+    KeepForDocs(help, std::string("help-") + c.name + ".png");
   }
 }
 

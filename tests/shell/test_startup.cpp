@@ -17,6 +17,11 @@ namespace {
 const std::string DbFailure = "Ошибка инициализации базы данных.\n";
 const std::string NoGraphics = "Невозможно проинициализировать VGA-графику\n";
 
+// A screenshot's name in the build folder, where it is left to be looked at.
+std::string KeptName(const std::string& name) {
+  return name + (ScenarioInRussian() ? "" : "-" + ScenarioLanguage()) + ".png";
+}
+
 long FileSize(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? long(st.st_size) : -1;
@@ -99,7 +104,7 @@ TEST(StartUp, AnIndexThatCannotBeStoredIsSaidOnceAndTheGamePlays) {
   EXPECT_GT(FileSize(dir.File("list.png")), 0);
   EXPECT_EQ(FileSize(dir.File("PIC12.KDB")), 282);
   // Left in the build folder to be looked at.
-  std::filesystem::copy_file(dir.File("notice.png"), "index-not-stored.png",
+  std::filesystem::copy_file(dir.File("notice.png"), KeptName("index-not-stored"),
                              std::filesystem::copy_options::overwrite_existing);
 }
 
@@ -117,7 +122,7 @@ TEST(StartUp, AFolderThatCannotBeWrittenIsPlayedAndSaidSo) {
   EXPECT_EQ(r.status, 0);
   EXPECT_GT(FileSize(dir.File("notice.png")), 0);
   EXPECT_EQ(FileSize(dir.File("PICINDEX.KDB")), -1);
-  std::filesystem::copy_file(dir.File("notice.png"), "nothing-can-be-saved.png",
+  std::filesystem::copy_file(dir.File("notice.png"), KeptName("nothing-can-be-saved"),
                              std::filesystem::copy_options::overwrite_existing);
 }
 

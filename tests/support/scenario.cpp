@@ -1,8 +1,10 @@
 #include "tests/support/scenario.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,13 +27,125 @@ RunResult RunCommand(const std::string& command) {
   return result;
 }
 
-RunResult RunScenario(const std::string& dir, const std::string& script) {
+std::string ScenarioLanguage() {
+  const char* lang = std::getenv("KV_SCENARIO_LANG");
+  return lang && *lang ? lang : "ru";
+}
+
+std::vector<std::string> UntranslatedNamed(const std::string& errors, std::string& rest) {
+  // Named one a line at the very end; a text of several lines goes on over them.
+  static const std::string mark = "kvadrello-headless: untranslated: ";
+  std::vector<std::string> texts;
+  size_t at = 0;
+  if (errors.rfind(mark, 0) != 0) {
+    at = errors.find("\n" + mark);
+    if (at == std::string::npos) {
+      rest = errors;
+      return texts;
+    }
+    ++at;  // the list starts after that line end
+  }
+  rest = errors.substr(0, at);
+  std::string list = errors.substr(at);
+  if (!list.empty() && list.back() == '\n') list.pop_back();
+  size_t start = 0;
+  for (;;) {
+    const size_t next = list.find("\n" + mark, start);
+    texts.push_back(list.substr(start + mark.size(), next == std::string::npos
+                                                         ? std::string::npos
+                                                         : next - start - mark.size()));
+    if (next == std::string::npos) break;
+    start = next + 1;
+  }
+  return texts;
+}
+
+namespace {
+// Control characters (the centring mark, line ends) as C escapes, as they stand in the code.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(c));
+      out += code;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+RunResult RunScenarioIn(const std::string& language, const std::string& dir,
+                        const std::string& script) {
   std::string scriptPath = dir + "/scenario.txt";
   {
     std::ofstream out(scriptPath);
     out << script;
   }
-  return RunCommand(std::string("'") + KV_HEADLESS_RUNNER + "' '" + dir + "' '" + scriptPath + "'");
+  // Standard error into a file beside the folder (not in it: tests look at its files).
+  std::string errorPath = (std::filesystem::temp_directory_path() / "kv-runner-XXXXXX").string();
+  const int fd = mkstemp(errorPath.data());
+  if (fd < 0) {
+    std::perror("mkstemp");
+    std::abort();
+  }
+  close(fd);
+  const std::string lang = language.empty() ? "" : " --lang '" + language + "'";
+  RunResult r = RunCommand(std::string("'") + KV_HEADLESS_RUNNER + "'" + lang + " '" + dir + "' '" +
+                           scriptPath + "' 2>'" + errorPath + "'");
+  const std::vector<uint8_t> bytes = ReadFileBytes(errorPath);
+  std::remove(errorPath.c_str());
+  std::string rest;
+  r.untranslated = UntranslatedNamed(std::string(bytes.begin(), bytes.end()), rest);
+  std::fputs(rest.c_str(), stderr);
+  if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
+    const std::vector<std::string>& known =
+        ExpectedUntranslated(language.empty() ? "ru" : language);
+    for (const std::string& text : r.untranslated)
+      if (std::find(known.begin(), known.end(), text) == known.end())
+        ADD_FAILURE() << "the screens asked for a text with no translation into " << language
+                      << ": \"" << Escaped(text) << "\"";
+  }
+  return r;
+}
+
+RunResult RunScenario(const std::string& dir, const std::string& script) {
+  return RunScenarioIn(ScenarioInRussian() ? "" : ScenarioLanguage(), dir, script);
+}
+
+const std::vector<std::string>& ExpectedUntranslated(const std::string& language) {
+  static const std::vector<std::string> none;
+  // Their translations are on the way; the list only ever gets shorter.
+  static const std::vector<std::string> english = {
+      "Внимание",
+      "Подтвердите",
+      "\x03Понятно",
+      "Клавиши",
+  };
+  return language == "en" ? english : none;
+}
+
+std::string DocsPath(const std::string& name) {
+  const char* docs = std::getenv("KV_DOCS_DIR");
+  if (!docs || !*docs) return "";
+  std::string folder = docs;
+  if (!ScenarioInRussian()) {
+    folder += "/" + ScenarioLanguage();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+  }
+  return folder + "/" + name;
+}
+
+void KeepForDocs(const std::string& shot, const std::string& name) {
+  const std::string to = DocsPath(name);
+  if (to.empty()) return;
+  std::error_code ec;
+  std::filesystem::copy_file(shot, to, std::filesystem::copy_options::overwrite_existing, ec);
 }
 
 namespace {
