@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
-#include "platform/cp866.h"
+#include "platform/language.h"
 #include "ui/boxes.h"
 #include "ui/strings.h"
 #include "ui/text.h"
@@ -78,8 +78,7 @@ int64_t NextClockChange() {
 void DrawClock() { DrawText(ClockX, ClockY, ClockText, Font8x14, 14, 0); }
 
 void ShowBreakReminder() {
-  MessageBox(
-      "\r\x03Вы думаете над этим заданием уже целый час.\r\r"
-      "\x03Вам явно нужно сделать небольшой перерыв.\r\r"_866,
-      nullptr, "\r\x03Хорошо,\r\x03 пойду перекушу \r\r"_866);
+  MessageBox(T_("\n\x03Вы думаете над этим заданием уже целый час.\n\n"
+                "\x03Вам явно нужно сделать небольшой перерыв.\n\n"),
+             nullptr, T_("\n\x03Хорошо,\n\x03 пойду перекушу \n\n"));
 }

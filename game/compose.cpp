@@ -9,7 +9,7 @@
 #include "game/gameflow.h"
 #include "game/gamescreen.h"
 #include "game/retry.h"
-#include "platform/cp866.h"
+#include "platform/language.h"
 #include "puzzle/board.h"
 #include "puzzle/boarddraw.h"
 #include "puzzle/figure.h"
@@ -89,16 +89,16 @@ bool StoreFigure() {
           [n] { return DbErrorText(FigureFileName(n), DbError); }))
     return true;
   if (store == Store::Duplicate) {
-    MessageBox("\r\x03К сожалению, в базе данных\r\x03уже есть фигура равная этой\r\r"_866, nullptr,
-               "\r Продолжить \r\r"_866);
+    MessageBox(T_("\n\x03К сожалению, в базе данных\n\x03уже есть фигура равная этой\n\n"), nullptr,
+               T_("\n Продолжить \n\n"));
     RestoreComposition(before);
     return false;
   }
   if (store == Store::Full) {
-    std::string text("\r\x03В базе данных уже 1024 фигуры\r\x03из "_866);
-    text += NumberToText(n, 1, 0);
-    text += " деталей: эту сохранить нельзя.\r\r"_866;
-    MessageBox(text, nullptr, "\r\x03 Отмена \r\r"_866);
+    MessageBox(FillIn(T_("\n\x03В базе данных уже 1024 фигуры\n"
+                         "\x03из %1 деталей: эту сохранить нельзя.\n\n"),
+                      {NumberToText(n, 1, 0)}),
+               nullptr, T_("\n\x03 Отмена \n\n"));
     return true;
   }
   // The record number is the file's count when the figure went in, whatever other copies
@@ -120,15 +120,16 @@ void RefreshThumbnail() {
 }
 
 bool LeaveCompose() {
-  if (!ConfirmBox("\x03Вы хотите вернуться в главное меню ?"_866, nullptr, nullptr, "\x03Да"_866,
-                  "\x03Нет"_866)) {
+  if (!ConfirmBox(T_("\x03Вы хотите вернуться в главное меню ?"), nullptr, nullptr,
+                  // fit: 3 (both buttons of a pair are as wide as the wider text, "Нет")
+                  T_("\x03Да"), T_("\x03Нет"))) {
     return false;
   }
-  if (PiecesOnBoard > 1 && ConfirmBox("\x03Сохранить новую фигуру в базе данных ?"_866, nullptr,
-                                      nullptr, "\x03Да"_866, "\x03Нет"_866)) {
+  if (PiecesOnBoard > 1 && ConfirmBox(T_("\x03Сохранить новую фигуру в базе данных ?"), nullptr,
+                                      nullptr, T_("\x03Да"), T_("\x03Нет"))) {
     if (CurrentPieceOverlaps()) {
-      MessageBox("\r\x03Эту фигуру нельзя сохранить:\r\x03текущая деталь лежит на другой.\r\r"_866,
-                 nullptr, "\r Продолжить \r\r"_866);
+      MessageBox(T_("\n\x03Эту фигуру нельзя сохранить:\n\x03текущая деталь лежит на другой.\n\n"),
+                 nullptr, T_("\n Продолжить \n\n"));
       return false;  // back to the board, where the piece can be moved off
     }
     return StoreFigure();

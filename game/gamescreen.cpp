@@ -12,10 +12,10 @@
 #include "game/laptopkeys.h"
 #include "game/piecelist.h"
 #include "game/retry.h"
-#include "platform/cp866.h"
 #include "platform/frame.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "platform/pointer.h"
 #include "puzzle/board.h"
 #include "puzzle/boarddraw.h"
@@ -30,30 +30,30 @@ namespace {
 
 // The board's keys in each mode, shown on F1.
 constexpr std::string_view SolveHelp =
-    "\x03Решение задачи\r\r"
-    "Insert, Пробел     взять фигуру из списка\r"
-    "Стрелки            двигать фигуру\r"
-    "Home, Q / PgUp, E  повернуть влево / вправо\r"
-    "End, F             отразить зеркально\r"
-    "Tab, Shift+Tab     положить, взять следующую / предыдущую\r"
-    "Delete, Backspace  вернуть фигуру в список\r"
-    "F2, H              подсказка: одна фигура ответа\r"
-    "                   на свое место (без рекорда и IQ)\r"
-    "Esc                сдаться\r"
-    "\r"
-    "Буквы - в любой раскладке, малые и большие.\r"_866;
+    N_("\x03Решение задачи\n\n"
+       "Insert, Пробел     взять фигуру из списка\n"
+       "Стрелки            двигать фигуру\n"
+       "Home, Q / PgUp, E  повернуть влево / вправо\n"
+       "End, F             отразить зеркально\n"
+       "Tab, Shift+Tab     положить, взять следующую / предыдущую\n"
+       "Delete, Backspace  вернуть фигуру в список\n"
+       "F2, H              подсказка: одна фигура ответа\n"
+       "                   на свое место (без рекорда и IQ)\n"
+       "Esc                сдаться\n"
+       "\n"
+       "Буквы - в любой раскладке, малые и большие.\n");
 
 constexpr std::string_view ComposeHelp =
-    "\x03Новая задача\r\r"
-    "Insert, Пробел     взять фигуру из списка\r"
-    "Стрелки            двигать фигуру\r"
-    "Home, Q / PgUp, E  повернуть влево / вправо\r"
-    "End, F             отразить зеркально\r"
-    "Tab, Shift+Tab     положить, взять следующую / предыдущую\r"
-    "Delete, Backspace  вернуть фигуру в список\r"
-    "Esc                закончить и сохранить задачу\r"
-    "\r"
-    "Буквы - в любой раскладке, малые и большие.\r"_866;
+    N_("\x03Новая задача\n\n"
+       "Insert, Пробел     взять фигуру из списка\n"
+       "Стрелки            двигать фигуру\n"
+       "Home, Q / PgUp, E  повернуть влево / вправо\n"
+       "End, F             отразить зеркально\n"
+       "Tab, Shift+Tab     положить, взять следующую / предыдущую\n"
+       "Delete, Backspace  вернуть фигуру в список\n"
+       "Esc                закончить и сохранить задачу\n"
+       "\n"
+       "Буквы - в любой раскладке, малые и большие.\n");
 
 // Raised panels have their light edge top and left, sunken wells bottom and right.
 void Bevel(int x1, int y1, int x2, int y2, int topLeft, int bottomRight) {
@@ -134,22 +134,21 @@ void DrawPanels() {
 }
 
 std::string TimeText(uint16_t seconds) {
-  std::string text = NumberToText(seconds / 60, 2, 0);
-  text += "мин "_866;
-  text += NumberToText(seconds % 60, 2, 0);
-  text += "сек"_866;
-  return PadLeft(text, 11);
+  return PadLeft(FillIn(T_("%1мин %2сек"),
+                        {NumberToText(seconds / 60, 2, 0), NumberToText(seconds % 60, 2, 0)}),
+                 11);
 }
 
 void DrawFigurePanel() {
   const FigureRecord& f = CurrentFigure;
   SetFont(Font8x8, 8);
-  DrawNarrowText(10, 180, "Автор:"_866);
+  // fit: 16
+  DrawNarrowText(10, 180, T_("Автор:"));
   DrawNarrowText(28, 189, PadLeft(f.author.Str(), 12));
   DrawNarrowText(28, 198, std::string("IQ:      ") + NumberToText(f.iq, 3, 0));
   const BestResult& best = f.results[0];
   if (best.seconds > 0) {
-    DrawNarrowText(10, 216, "Лучшее время:"_866);
+    DrawNarrowText(10, 216, T_("Лучшее время:"));
     DrawNarrowText(28, 225, PadLeft(best.name.Str(), 12));
     DrawNarrowText(34, 234, TimeText(best.seconds));
   }
@@ -370,7 +369,7 @@ bool ActOnKey(GameMode mode, KeyCode key) {
       ReturnCurrentPiece();
       break;
     case KeyF1:
-      HelpBox(mode == Solve ? SolveHelp : ComposeHelp);
+      HelpBox(Translate(mode == Solve ? SolveHelp : ComposeHelp));
       break;
     case KeyF2:
       if (mode == Solve) GiveHint();
@@ -650,8 +649,8 @@ void TakeUpKeptBoard() {
                      board))
     return;
   const bool sound = KeptBoardFits(board);
-  const bool again = sound && ConfirmBox("\r\x03Продолжить решение?"_866, nullptr, nullptr,
-                                         "\x03Да"_866, "\x03Нет"_866);
+  const bool again = sound && ConfirmBox(T_("\n\x03Продолжить решение?"), nullptr, nullptr,
+                                         T_("\x03Да"), T_("\x03Нет"));
   WithRetry(KeptBoardsFileName,
             [&] { ForgetKeptBoard(CurrentPlayer.name, CurrentFigure.pieceCount, recordNo); });
   if (!again) return;

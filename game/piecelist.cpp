@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "game/laptopkeys.h"
-#include "platform/cp866.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "platform/pointer.h"
 #include "puzzle/board.h"
 #include "ui/window.h"
@@ -16,14 +16,14 @@ namespace {
 
 // The keys of the list, shown on F1.
 constexpr std::string_view ListHelp =
-    "\x03Список фигур\r\r"
-    "Вверх, Вниз, W, S  предыдущая / следующая фигура\r"
-    "PgUp, PgDn         на четыре фигуры вверх / вниз\r"
-    "Home, End          первая / последняя фигура\r"
-    "Enter, Пробел      взять фигуру\r"
-    "Esc                закрыть список\r"
-    "\r"
-    "Буквы - в любой раскладке, малые и большие.\r"_866;
+    N_("\x03Список фигур\n\n"
+       "Вверх, Вниз, W, S  предыдущая / следующая фигура\n"
+       "PgUp, PgDn         на четыре фигуры вверх / вниз\n"
+       "Home, End          первая / последняя фигура\n"
+       "Enter, Пробел      взять фигуру\n"
+       "Esc                закрыть список\n"
+       "\n"
+       "Буквы - в любой раскладке, малые и большие.\n");
 
 }  // namespace
 
@@ -333,7 +333,7 @@ uint8_t ChoosePiece() {
     }
     if (key == KeyEsc) break;
     if (key == KeyF1) {
-      HelpBox(ListHelp);
+      HelpBox(Translate(ListHelp));
       continue;
     }
     if (key == KeyEnter) {

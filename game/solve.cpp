@@ -10,10 +10,10 @@
 #include "game/gameflow.h"
 #include "game/results.h"
 #include "game/retry.h"
-#include "platform/cp866.h"
 #include "platform/frame.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "puzzle/board.h"
 #include "puzzle/boarddraw.h"
 #include "ui/boxes.h"
@@ -84,10 +84,9 @@ void GlowGold() {
 }
 
 void ShowAnswer() {
-  MessageBox(
-      "\r\x03Правильный ответ будет показан\r\x03Вам только на 5 секунд.\r\r"
-      "\x03Развивайте зрительную память!"_866,
-      nullptr, "\r Продолжить \r\r"_866);
+  MessageBox(T_("\n\x03Правильный ответ будет показан\n\x03Вам только на 5 секунд.\n\n"
+                "\x03Развивайте зрительную память!"),
+             nullptr, T_("\n Продолжить \n\n"));
   for (int p = 0; p < PieceCount; ++p) {
     if (Pieces[p].inUse) DrawPiece(uint8_t(p), Lift);
   }
@@ -121,47 +120,37 @@ int PlaceInResults(const BestResult (&results)[10], const Name12& player, uint16
 }
 
 std::string MinutesAndSeconds(uint16_t t) {
-  std::string text = NumberToText(t / 60, 1, 0);
-  text += " мин "_866;
-  text += NumberToText(t % 60, 1, 0);
-  text += " сек"_866;
-  return text;
+  return FillIn(T_("%1 мин %2 сек"), {NumberToText(t / 60, 1, 0), NumberToText(t % 60, 1, 0)});
 }
 
 }  // namespace
 
 std::string SolveResultText(const SolveResult& r) {
-  std::string text("\r\x03Задача решена !\r\r\x03Время: "_866);
-  text += MinutesAndSeconds(r.seconds);
-  text += "\r"_866;
+  std::string text =
+      FillIn(T_("\n\x03Задача решена !\n\n\x03Время: %1\n"), {MinutesAndSeconds(r.seconds)});
   if (r.hinted) {
-    text += "\x03С подсказкой: IQ и время\r\x03в таблицу не засчитываются.\r"_866;
-    text += "\x03Ваш IQ: "_866;
-    text += NumberToText(r.iqBefore, 1, 0);
-    text += "\r\r"_866;
-    return text;
+    return text + FillIn(T_("\x03С подсказкой: IQ и время\n\x03в таблицу не засчитываются.\n"
+                            "\x03Ваш IQ: %1\n\n"),
+                         {NumberToText(r.iqBefore, 1, 0)});
   }
-  text += "\x03Ваш IQ: "_866;
+  const std::string before = NumberToText(r.iqBefore, 1, 0);
+  const std::string after = NumberToText(r.iqAfter, 1, 0);
   if (r.iqAfter != r.iqBefore) {
-    text += "был "_866;
-    text += NumberToText(r.iqBefore, 1, 0);
-    text += ", стал "_866;
-    text += NumberToText(r.iqAfter, 1, 0);
+    text += FillIn(T_("\x03Ваш IQ: был %1, стал %2\n"), {before, after});
+  } else if (r.firstSolve) {
+    text += FillIn(T_("\x03Ваш IQ: %1, не изменился\n"), {after});
   } else {
-    text += NumberToText(r.iqAfter, 1, 0);
-    text += r.firstSolve ? ", не изменился"_866 : " (задача уже решалась)"_866;
+    text += FillIn(T_("\x03Ваш IQ: %1 (задача уже решалась)\n"), {after});
   }
-  text += "\r"_866;
   if (r.place == 1) {
-    text += "\r\x03Новый рекорд!\r"_866;
+    text += T_("\n\x03Новый рекорд!\n");
   } else if (r.place > 1) {
-    text += "\x03Место в лучших результатах: "_866;
-    text += NumberToText(uint16_t(r.place), 1, 0);
-    text += "\r"_866;
+    text +=
+        FillIn(T_("\x03Место в лучших результатах: %1\n"), {NumberToText(uint16_t(r.place), 1, 0)});
   } else {
-    text += "\x03В лучшие результаты не вошло\r"_866;
+    text += T_("\x03В лучшие результаты не вошло\n");
   }
-  text += "\r"_866;
+  text += '\r';
   return text;
 }
 
@@ -183,7 +172,7 @@ void RunSuccessSequence() {
   // A figure solved with a hint is not the player's own solve: nothing is recorded.
   if (HintUsed) {
     LastSolveResult = result;
-    MessageBox(SolveResultText(result), nullptr, "\r Продолжить \r\r"_866);
+    MessageBox(SolveResultText(result), nullptr, T_("\n Продолжить \n\n"));
     return;
   }
   const bool first = !SolvedFlag(CurrentPlayer, n, recordNo);
@@ -211,15 +200,17 @@ void RunSuccessSequence() {
         [] { return DbErrorText(FailedSlotFileName(), DbError); });
   }
   LastSolveResult = result;
-  MessageBox(SolveResultText(result), nullptr, "\r Продолжить \r\r"_866);
+  MessageBox(SolveResultText(result), nullptr, T_("\n Продолжить \n\n"));
 }
 
 bool GiveUp() {
-  const bool quit = ConfirmBox("\r\x03Вы хотите вернуться в главное меню ?"_866, nullptr, nullptr,
-                               "\x03Да,\r\x03я сдаюсь"_866, "\x03Нет,\r\x03 я еще подумаю "_866);
+  const bool quit = ConfirmBox(T_("\n\x03Вы хотите вернуться в главное меню ?"), nullptr, nullptr,
+                               // fit: 15x2
+                               T_("\x03Да,\n\x03я сдаюсь"), T_("\x03Нет,\n\x03 я еще подумаю "));
   if (!quit) return false;
-  if (ConfirmBox("\r\x03Желаете увидеть правильный ответ ?"_866, nullptr, nullptr,
-                 "\x03Да,\r\x03очень"_866, "\x03Нет,\r\x03 я сам решу "_866)) {
+  if (ConfirmBox(T_("\n\x03Желаете увидеть правильный ответ ?"), nullptr, nullptr,
+                 // fit: 12x2
+                 T_("\x03Да,\n\x03очень"), T_("\x03Нет,\n\x03 я сам решу "))) {
     ShowAnswer();
   }
   return true;
