@@ -4,9 +4,9 @@
 
 #include "db/database.h"
 #include "db/figures.h"
-#include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "puzzle/bitmap.h"
 #include "puzzle/board.h"
 #include "select/selection.h"
@@ -130,13 +130,10 @@ void ShowFigureInfo() {
 
   SetWriteMode(CopyPut);
   SetFont(Font8x8, 8);
-  std::string author(std::string_view("АВТОР:"_866));
-  author += CurrentFigure.author.Str();
-  BeamText(516, 172, author);
-  std::string iq(std::string_view("IQ:"_866));
-  iq += NumberToText(CurrentFigure.iq, 1, 0);
-  BeamText(534, 181, iq);
-  BeamText(516, 199, "ЛУЧШИЕ РЕЗУЛЬТАТЫ:"_866);
+  // The panel's lines hold 18 letters; an author's name takes up to 12 of them.
+  BeamText(516, 172, FillIn(T_("АВТОР:%1"), {CurrentFigure.author.Str()}));
+  BeamText(534, 181, "IQ:" + NumberToText(CurrentFigure.iq, 1, 0));
+  BeamText(516, 199, T_("ЛУЧШИЕ РЕЗУЛЬТАТЫ:"));
   // The panel is complete only once its last line is: a key that stops any part of it,
   // the tenth line included, leaves it to be drawn again, from the wipe, as soon as the
   // selection loop finds no key waiting, also when the key kept the selection.

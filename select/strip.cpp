@@ -6,8 +6,8 @@
 #include "db/database.h"
 #include "db/figures.h"
 #include "db/players.h"
-#include "platform/cp866.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "puzzle/bitmap.h"
 #include "puzzle/board.h"
 #include "select/selection.h"
@@ -154,14 +154,10 @@ void DrawSolvedCount() {
   Line(x + 8 * Cells + 7, y, x + 8 * Cells + 7, y + Height);
   SetFillStyle(SolidFill, 0);
   Bar(x + 1, y + 1, x + 8 * Cells + 6, y + Height - 1);
-  std::string pieces(std::string_view("Фигуры из "_866));
-  pieces += NumberToText(Selection.n, 1, 0);
-  pieces += " деталей"_866;
+  const std::string pieces = FillIn(T_("Фигуры из %1 деталей"), {NumberToText(Selection.n, 1, 0)});
   DrawText(int16_t(x + 4), int16_t(y + 3), PadRight(pieces, Cells), Font8x14, 14, 0);
-  std::string solved;
-  solved += "решено "_866;
-  solved += NumberToText(SolvedInStrip(), 1, 0);
-  solved += " из "_866;
-  solved += NumberToText(Selection.figureCount, 1, 0);
+  const std::string solved =
+      FillIn(T_("решено %1 из %2"),
+             {NumberToText(SolvedInStrip(), 1, 0), NumberToText(Selection.figureCount, 1, 0)});
   DrawText(int16_t(x + 4), int16_t(y + 21), PadRight(solved, Cells), Font8x14, 14, 0);
 }

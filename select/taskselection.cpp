@@ -7,10 +7,10 @@
 
 #include "db/figures.h"
 #include "db/players.h"
-#include "platform/cp866.h"
 #include "platform/frame.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "platform/pointer.h"
 #include "puzzle/board.h"
 #include "select/selection.h"
@@ -26,12 +26,12 @@ constexpr int CellsHeight = 4 * WindowRows;
 
 // The keys of the screen, shown on F1.
 constexpr std::string_view SelectionHelp =
-    "\x03Выбор задачи\r\r"
-    "Влево, Вправо  предыдущая / следующая задача\r"
-    "Home, End      первая / последняя задача\r"
-    "Вверх, Вниз    больше / меньше фигур в задаче\r"
-    "Enter          решать задачу\r"
-    "Esc            назад в главное меню\r"_866;
+    N_("\x03Выбор задачи\n\n"
+       "Влево, Вправо  предыдущая / следующая задача\n"
+       "Home, End      первая / последняя задача\n"
+       "Вверх, Вниз    больше / меньше фигур в задаче\n"
+       "Enter          решать задачу\n"
+       "Esc            назад в главное меню\n");
 
 int16_t Rel(int screenPixel) { return int16_t(screenPixel - SelectionOrigin); }
 
@@ -394,7 +394,7 @@ bool TaskSelection() {
     if (ListCount(c) > 0) n = c;
   if (n == 0) {
     FadeIn(ProgramPalette);
-    MessageBox("\r\x03Вы уже решили все задания."_866, nullptr, "\r Продолжить \r\r"_866);
+    MessageBox(T_("\n\x03Вы уже решили все задания."), nullptr, T_("\n Продолжить \n\n"));
     return Close(false);
   }
   uint16_t position = 0;
@@ -459,7 +459,7 @@ bool TaskSelection() {
         if (!SwitchPieceCount(-1)) return Close(false);
         break;
       case KeyF1:
-        HelpBox(SelectionHelp);
+        HelpBox(Translate(SelectionHelp));
         break;
       default:
         break;

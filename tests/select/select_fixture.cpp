@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/headless/headless.h"
+#include "platform/language.h"
 #include "platform/video.h"
 #include "puzzle/bitmap.h"
 #include "puzzle/board.h"
@@ -83,8 +84,15 @@ std::string DescribeDifferences(const ScreenArea& actual, const ScreenArea& expe
   return out.str();
 }
 
+LanguageScope::LanguageScope(std::string_view code) { EXPECT_TRUE(SetLanguage(code)) << code; }
+LanguageScope::~LanguageScope() { SetLanguage(SourceLanguage); }
+
 // The content area as a finished panel shows it, built from the figure and the font.
-ScreenArea ExpectedPanelContent(const FigureRecord& f) {
+PanelLabels RussianPanelLabels() {
+  return {std::string("АВТОР:"_866), "IQ:", std::string("ЛУЧШИЕ РЕЗУЛЬТАТЫ:"_866)};
+}
+
+ScreenArea ExpectedPanelContent(const FigureRecord& f, const PanelLabels& labels) {
   ScreenArea a{AreaX1, AreaY1, AreaX2, AreaY2, {}};
   a.pixels.assign(size_t((AreaX2 - AreaX1 + 1) * (AreaY2 - AreaY1 + 1)), 0);
   auto put = [&](int x, int y, uint8_t c) {
@@ -114,9 +122,9 @@ ScreenArea ExpectedPanelContent(const FigureRecord& f) {
           put(x + 6 * int(k) + col, y + row, (bits & (0x80 >> col)) ? 14 : 0);
         }
   };
-  text(516, 172, std::string("АВТОР:"_866) + f.author.Str());
-  text(534, 181, "IQ:" + std::to_string(f.iq));
-  text(516, 199, std::string("ЛУЧШИЕ РЕЗУЛЬТАТЫ:"_866));
+  text(516, 172, labels.author + f.author.Str());
+  text(534, 181, labels.iq + std::to_string(f.iq));
+  text(516, 199, labels.results);
   for (int r = 1; r <= 10; ++r) text(516, 199 + 9 * r, ResultLine(f.results[r - 1]));
   return a;
 }

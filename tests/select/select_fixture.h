@@ -45,6 +45,15 @@ bool SameBand(const ScreenArea& a, const ScreenArea& b);
 // The positions (screen pixels) where two areas of the same rectangle differ, first few.
 std::string DescribeDifferences(const ScreenArea& actual, const ScreenArea& expected);
 
+// The program speaks this language while the scope lasts, Russian again after it.
+class LanguageScope {
+ public:
+  explicit LanguageScope(std::string_view code);
+  ~LanguageScope();
+  LanguageScope(const LanguageScope&) = delete;
+  LanguageScope& operator=(const LanguageScope&) = delete;
+};
+
 class SelectTest : public ::testing::Test {
  public:
   std::vector<FrameState> frames;
@@ -74,8 +83,16 @@ class SelectTest : public ::testing::Test {
   ScreenArea ReferenceBand(const FrameState& state);
 };
 
-// The panel's content area as a finished panel of the figure shows it.
+// The panel's content area as a finished panel of the figure shows it, with the labels of
+// its texts in the language shown (CP866; the Russian ones unless given).
 inline constexpr int AreaX1 = 512, AreaY1 = 60, AreaX2 = 623, AreaY2 = 304;
-ScreenArea ExpectedPanelContent(const FigureRecord& f);
+struct PanelLabels {
+  std::string author, iq, results;
+};
+PanelLabels RussianPanelLabels();
+ScreenArea ExpectedPanelContent(const FigureRecord& f, const PanelLabels& labels);
+inline ScreenArea ExpectedPanelContent(const FigureRecord& f) {
+  return ExpectedPanelContent(f, RussianPanelLabels());
+}
 
 inline constexpr int BandX1 = 32, BandY1 = 315, BandX2 = 607, BandY2 = 424;

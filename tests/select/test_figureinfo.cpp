@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/headless/headless.h"
+#include "platform/language.h"
 #include "platform/video.h"
 #include "puzzle/board.h"
 #include "tests/select/select_fixture.h"
@@ -99,6 +100,18 @@ TEST_F(FigureInfoTest, CompletePanelShowsPreviewAuthorIqAndResults) {
   // Both fonts and modes are back: text after it is in the 8 x 14 font.
   EXPECT_EQ(CurrentFont, Font8x14);
   EXPECT_EQ(GlyphHeight, 14);
+}
+
+// In English the panel's labels are English and its lines still fit the panel; what the
+// database holds, the author's and the players' names, is shown as stored.
+TEST_F(FigureInfoTest, InEnglishTheLabelsChangeAndTheStoredNamesStay) {
+  const LanguageScope english("en");
+  ShowFigureInfo();
+  EXPECT_TRUE(Selection.infoComplete);
+  const ScreenArea expected = ExpectedPanelContent(figure, {"BY: ", "IQ:", "BEST TIMES:"});
+  const ScreenArea actual = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
+  EXPECT_TRUE(actual == expected) << DescribeDifferences(actual, expected);
+  EXPECT_TRUE(UntranslatedTexts().empty()) << UntranslatedTexts().front();
 }
 
 // Ё and ё are drawn, not left blank, in the author's line and in a best result.

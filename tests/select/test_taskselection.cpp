@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "platform/pointer.h"
 #include "platform/video.h"
 #include "puzzle/board.h"
@@ -178,6 +179,29 @@ TEST_F(TaskSelectionTest, SolvedFiguresAreMarkedAndCounted) {
     }
   }
   CloseScreen();
+}
+
+// In English both lines above the strip are English, the numbers where the English
+// puts them.
+TEST_F(TaskSelectionTest, InEnglishTheCountsAboveTheStripAreEnglish) {
+  MakeDatabase({{4, 9}, {12, 2}});
+  for (int k : {0, 3, 8}) SetSolvedFlag(CurrentPlayer, 4, ListRecNo(4, uint16_t(k)));
+  const LanguageScope english("en");
+  const auto linesArea = [] { return CopyArea(36, 275, 36 + 8 * 20 - 1, 293 + 13); };
+  ScreenArea first, other;
+  onFrame = [&](size_t i) { (frames[i].n == 4 ? first : other) = linesArea(); };
+  EXPECT_FALSE(RunSelection({KeyRight, KeyUp, KeyEsc}));
+  EXPECT_TRUE(UntranslatedTexts().empty()) << UntranslatedTexts().front();
+
+  // The texts as the toolkit draws them, on a clear screen.
+  const auto expected = [linesArea](const char* pieces, const char* solved) {
+    std::fill(VideoMemory(), VideoMemory() + ScreenWidth * ScreenHeight, 0);
+    DrawText(36, 275, PadRight(pieces, 20), Font8x14, 14, 0);
+    DrawText(36, 293, PadRight(solved, 20), Font8x14, 14, 0);
+    return linesArea();
+  };
+  EXPECT_TRUE(first == expected("4-piece figures", "solved 3 of 9"));
+  EXPECT_TRUE(other == expected("12-piece figures", "solved 0 of 2"));
 }
 
 TEST_F(TaskSelectionTest, SingleFigureOnlyBumpsAtBothEnds) {
