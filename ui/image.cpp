@@ -30,6 +30,19 @@ const Image4* ImagePointer(ImageId id) {
   return library + (entry[0] | entry[1] << 8);
 }
 
+const Image4* ImageInLanguage(ImageId id, std::string_view language) {
+  if (language == "ru") return ImagePointer(id);
+  const uint8_t* library = id < 53 ? ImageLibraryB : ImageLibraryA;
+  const uint8_t* name = library + 10 * (id < 53 ? id : id - 53);
+  // the directory ends where the first picture begins
+  const int entries = (ImageLibraryEn[8] | ImageLibraryEn[9] << 8) / 10;
+  for (int i = 0; i < entries; ++i) {
+    const uint8_t* entry = ImageLibraryEn + 10 * i;
+    if (std::memcmp(entry, name, 8) == 0) return ImageLibraryEn + (entry[8] | entry[9] << 8);
+  }
+  return ImagePointer(id);
+}
+
 namespace {
 
 // One row of an untransformed picture, every pixel drawn: the nibbles become bytes.

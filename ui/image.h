@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "data/pictures.h"  // the libraries in their stored form, and their sizes
 
@@ -38,6 +39,10 @@ extern int16_t OriginY;
 
 
 const Image4* ImagePointer(ImageId id);
+// The picture to show for id in a language: the pictures with words in them (the menu
+// captions, TITLE, VERSION) are Russian in the two libraries; for any language but "ru"
+// they come from the English library. Every other id gives ImagePointer(id).
+const Image4* ImageInLanguage(ImageId id, std::string_view language);
 // keyColour: pixels whose stored colour equals it are left unchanged; above 15 none.
 void BlitImage4(int16_t x, int16_t y, const Image4* picture, uint8_t keyColour,
                 ColourTransform transform = nullptr);

@@ -146,17 +146,19 @@ TEST(PictureArt, EmptyCellsAreBlackAndKeepTheGridWhereTheBordersAreClosed) {
 }
 
 TEST(PictureArt, PanelPicturesBlendIntoTheGreyFace) {
-  for (ImageId id : {MM01ICON, MM02ICON, MM03ICON, MM04ICON, TITLE, VERSION}) {
-    const Pixels p = Decode(id);
-    for (int x = 0; x < p.width; ++x) {
-      EXPECT_EQ(p.At(x, 0), 2) << "id " << int(id) << " top, x " << x;
-      EXPECT_EQ(p.At(x, p.height - 1), 2) << "id " << int(id) << " bottom, x " << x;
+  for (const char* language : {"ru", "en"})
+    for (ImageId id : {MM01ICON, MM02ICON, MM03ICON, MM04ICON, TITLE, VERSION}) {
+      SCOPED_TRACE(language);
+      const Pixels p = Decode(ImageInLanguage(id, language));
+      for (int x = 0; x < p.width; ++x) {
+        EXPECT_EQ(p.At(x, 0), 2) << "id " << int(id) << " top, x " << x;
+        EXPECT_EQ(p.At(x, p.height - 1), 2) << "id " << int(id) << " bottom, x " << x;
+      }
+      for (int y = 0; y < p.height; ++y) {
+        EXPECT_EQ(p.At(0, y), 2) << "id " << int(id) << " left, y " << y;
+        EXPECT_EQ(p.At(p.width - 1, y), 2) << "id " << int(id) << " right, y " << y;
+      }
     }
-    for (int y = 0; y < p.height; ++y) {
-      EXPECT_EQ(p.At(0, y), 2) << "id " << int(id) << " left, y " << y;
-      EXPECT_EQ(p.At(p.width - 1, y), 2) << "id " << int(id) << " right, y " << y;
-    }
-  }
 }
 
 TEST(PictureArt, DisplayPanelKeepsTheContentAreaAndTheBeamPathBlack) {

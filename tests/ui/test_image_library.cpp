@@ -1,7 +1,10 @@
-// The two image libraries: their sizes, their directories and every picture's size.
+// The image libraries: their sizes, their directories and every picture's size, and the
+// English pictures that stand in for the pictures with words in them.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "tests/ui/test_image_support.h"
@@ -88,6 +91,73 @@ TEST(ImageLibrary, OddWidthsPadEveryRowWithAZeroNibble) {
           << Catalogue[id].name << " row " << y;
   }
   EXPECT_GT(oddPictures, 0);
+}
+
+// 64-bit FNV-1a.
+uint64_t Fingerprint(const uint8_t* bytes, uint32_t size) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (uint32_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3u;
+  return h;
+}
+
+// The two libraries are the program's pictures as the screens were designed around them;
+// the English pictures live apart, so drawing them changes not a byte here. (A deliberate
+// redraw of a picture changes these prints.)
+TEST(ImageLibrary, TheTwoLibrariesKeepTheirBytes) {
+  EXPECT_EQ(ImageLibraryASize, 43015u);
+  EXPECT_EQ(ImageLibraryBSize, 46568u);
+  EXPECT_EQ(Fingerprint(ImageLibraryA, ImageLibraryASize), 0x5ff3d0879b53b9e7u);
+  EXPECT_EQ(Fingerprint(ImageLibraryB, ImageLibraryBSize), 0x0f185b8fa4be9094u);
+}
+
+const ImageId Worded[] = {MM01ICON, MM02ICON, MM03ICON, MM04ICON, TITLE, VERSION};
+
+// The English library: the names of the pictures it stands for, in id order, each picture
+// right after the last, the size of its Russian one and not a copy of it.
+TEST(ImageLibrary, EnglishPicturesStandForTheWordedOnesAtTheirSizes) {
+  const uint32_t directory = Word(ImageLibraryEn + 8);
+  ASSERT_EQ(directory % 10, 0u);
+  ASSERT_EQ(directory / 10, std::size(Worded));
+  uint32_t expectedOffset = directory;
+  for (size_t i = 0; i < std::size(Worded); ++i) {
+    const ImageId id = Worded[i];
+    const Entry& want = Catalogue[id];
+    SCOPED_TRACE(want.name);
+    const uint8_t* entry = ImageLibraryEn + 10 * i;
+    char name[9] = {};
+    std::memcpy(name, entry, 8);
+    EXPECT_STREQ(name, want.name);
+    for (size_t k = std::strlen(want.name); k < 8; ++k) EXPECT_EQ(entry[k], 0) << "padding " << k;
+    ASSERT_EQ(Word(entry + 8), expectedOffset);
+    const Image4* english = ImageLibraryEn + expectedOffset;
+    const Image4* russian = ImagePointer(id);
+    ASSERT_EQ(ImageWidth(english), ImageWidth(russian));
+    ASSERT_EQ(ImageHeight(english), ImageHeight(russian));
+    const uint32_t bytes = 4u + uint32_t(want.height * ((want.width + 1) / 2));
+    EXPECT_NE(std::memcmp(english, russian, bytes), 0);
+    expectedOffset += bytes;
+  }
+  EXPECT_EQ(expectedOffset, ImageLibraryEnSize);
+}
+
+TEST(ImageLibrary, EveryLanguageButRussianShowsTheEnglishPictures) {
+  const std::set<ImageId> worded(std::begin(Worded), std::end(Worded));
+  for (int id = 0; id < 60; ++id) {
+    SCOPED_TRACE(Catalogue[id].name);
+    const ImageId image = ImageId(id);
+    EXPECT_EQ(ImageInLanguage(image, "ru"), ImagePointer(image));
+    for (const char* language : {"en", "de", ""}) {
+      const Image4* shown = ImageInLanguage(image, language);
+      if (!worded.count(image)) {
+        EXPECT_EQ(shown, ImagePointer(image)) << language;
+        continue;
+      }
+      EXPECT_GE(shown, ImageLibraryEn + 10 * std::size(Worded)) << language;
+      EXPECT_LT(shown, ImageLibraryEn + ImageLibraryEnSize) << language;
+    }
+  }
+  EXPECT_EQ(ImageInLanguage(TITLE, "en"), ImageInLanguage(TITLE, "de"));
+  EXPECT_NE(ImageInLanguage(MM01ICON, "en"), ImageInLanguage(MM02ICON, "en"));
 }
 
 }  // namespace

@@ -482,22 +482,22 @@ Picture MenuCaption(const std::string& name, std::u32string_view caption) {
 }
 
 // The title: the same capitals in 5-pixel cells whose seams show, like a piece's.
-Picture Title() {
+Picture Title(std::u32string_view title) {
   Picture p = NewPicture("TITLE", 385, 49, Grey);
-  const CellShape s = BoldTextShape(U"КВАДРЕЛЛО");
+  const CellShape s = BoldTextShape(title);
   constexpr int pitch = 5;
   DrawCellShape(p, s, (385 - s.columns * pitch) / 2, 1, pitch, Blue2, Blue3, Blue0, Blue1, DarkGrey,
                 2);
   return p;
 }
 
-Picture Version() {
+Picture Version(std::u32string_view word) {
   Picture p = NewPicture("VERSION", 104, 49, Grey);
   // an etched frame
   Frame(p, 2, 2, 99, 44, DarkGrey);
   Frame(p, 3, 3, 99, 44, White);
   Frame(p, 2, 2, 99, 44, DarkGrey);
-  const std::u32string_view word = U"ВЕРСИЯ", number = U"1.0";
+  const std::u32string_view number = U"1.0";
   EngravedText(p, word, (104 - TextCells(word)) / 2, 10, 1, 1, DarkGrey, White);
   EngravedText(p, number, (104 - 2 * TextCells(number)) / 2, 22, 2, 2, DarkGrey, White);
   return p;
@@ -701,7 +701,18 @@ std::vector<Picture> DrawAllPictures() {
   all.push_back(MenuCaption("MM03ICON", U"ВОЙТИ С ДРУГИМ ИМЕНЕМ"));
   all.push_back(MenuCaption("MM04ICON", U"ЗАВЕРШИТЬ РАБОТУ"));
   all.push_back(Background());
-  all.push_back(Title());
-  all.push_back(Version());
+  all.push_back(Title(U"КВАДРЕЛЛО"));
+  all.push_back(Version(U"ВЕРСИЯ"));
   return all;
+}
+
+std::vector<Picture> DrawEnglishPictures() {
+  return {
+      MenuCaption("MM01ICON", U"SOLVE A PUZZLE"),
+      MenuCaption("MM02ICON", U"CREATE A NEW PUZZLE"),
+      MenuCaption("MM03ICON", U"LOG IN AS ANOTHER PLAYER"),
+      MenuCaption("MM04ICON", U"QUIT THE GAME"),
+      Title(U"KVADRELLO"),
+      Version(U"VERSION"),
+  };
 }

@@ -18,6 +18,11 @@ extern const PictureSize PictureSizes[PictureCount];
 // All pictures in id order, each with the name and size of its catalogue entry.
 std::vector<Picture> DrawAllPictures();
 
+// The pictures with words in them (the menu captions, the title, the version panel) drawn
+// again in English, for the English library: each with the name and size of the picture
+// it stands for, in id order.
+std::vector<Picture> DrawEnglishPictures();
+
 // Colours of the program's palette, by the role the pictures give them.
 enum : uint8_t {
   Black = 0,

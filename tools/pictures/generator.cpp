@@ -1,6 +1,6 @@
 // Draws the program's pictures and writes them out:
-//   kv_pictures_gen --cpp FILE       the two libraries as C++ source for kv_data
-//   kv_pictures_gen --sheet FILE     the contact sheet (PNG)
+//   kv_pictures_gen --cpp FILE       the libraries as C++ source for kv_data
+//   kv_pictures_gen --sheet FILE     the contact sheet (PNG), the English pictures last
 //   kv_pictures_gen --each DIR N     every picture alone, enlarged N times (PNG)
 //   kv_pictures_gen --icons DIR      the icon in every size, DIR/kvadrello-SIZE.png
 //   kv_pictures_gen --web-icons DIR  the same in the web page's sizes
@@ -41,6 +41,31 @@ bool CheckSizes(const std::vector<Picture>& pictures) {
   return ok;
 }
 
+// Every English picture stands for a picture of the same name and size, and they come in
+// id order.
+bool CheckEnglish(const std::vector<Picture>& english) {
+  int last = -1;
+  for (const Picture& p : english) {
+    int id = 0;
+    while (id < PictureCount && p.name != PictureSizes[id].name) ++id;
+    if (id == PictureCount || id <= last || p.width != PictureSizes[id].width ||
+        p.height != PictureSizes[id].height) {
+      std::fprintf(stderr, "English picture %s %dx%d stands for no picture\n", p.name.c_str(),
+                   p.width, p.height);
+      return false;
+    }
+    last = id;
+  }
+  return !english.empty();
+}
+
+// The contact sheet's label of an English picture: the id it stands for, and EN.
+std::string EnglishNumber(const std::string& name) {
+  int id = 0;
+  while (id < PictureCount && name != PictureSizes[id].name) ++id;
+  return std::to_string(id) + " EN";
+}
+
 void WriteArray(FILE* f, const char* name, const std::vector<uint8_t>& bytes) {
   std::fprintf(f, "alignas(4) const uint8_t %s[%zu] = {", name, bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i)
@@ -49,14 +74,15 @@ void WriteArray(FILE* f, const char* name, const std::vector<uint8_t>& bytes) {
 }
 
 bool WriteSource(const std::string& path, const std::vector<uint8_t>& a,
-                 const std::vector<uint8_t>& b) {
+                 const std::vector<uint8_t>& b, const std::vector<uint8_t>& english) {
   const std::string temp = path + ".tmp";
   FILE* f = std::fopen(temp.c_str(), "w");
   if (!f) return false;
-  std::fprintf(f, "// The two image libraries, written by tools/pictures. Do not edit.\n");
+  std::fprintf(f, "// The image libraries, written by tools/pictures. Do not edit.\n");
   std::fprintf(f, "#include \"data/pictures.h\"\n\n");
   WriteArray(f, "ImageLibraryA", a);
   WriteArray(f, "ImageLibraryB", b);
+  WriteArray(f, "ImageLibraryEn", english);
   const bool ok = std::fclose(f) == 0;
   return ok && std::rename(temp.c_str(), path.c_str()) == 0;
 }
@@ -108,13 +134,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "libraries are %zu and %zu bytes\n", a.size(), b.size());
     return 1;
   }
+  const std::vector<Picture> english = DrawEnglishPictures();
+  if (!CheckEnglish(english)) return 1;
+  const std::vector<uint8_t> en = PackLibrary(english);
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     bool ok = true;
     if (option == "--cpp" && i + 1 < argc) {
-      ok = WriteSource(argv[++i], a, b);
+      ok = WriteSource(argv[++i], a, b, en);
     } else if (option == "--sheet" && i + 1 < argc) {
-      ok = WriteSheet(argv[++i], ContactSheet(pictures, PicturePalette));
+      std::vector<Picture> all = pictures;
+      std::vector<std::string> numbers;
+      for (size_t id = 0; id < pictures.size(); ++id) numbers.push_back(std::to_string(id));
+      for (const Picture& p : english) {
+        all.push_back(p);
+        numbers.push_back(EnglishNumber(p.name));
+      }
+      ok = WriteSheet(argv[++i], ContactSheet(all, PicturePalette, numbers));
     } else if (option == "--icons" && i + 1 < argc) {
       ok = WriteIcons(argv[++i], IconSizes);
     } else if (option == "--web-icons" && i + 1 < argc) {
@@ -126,6 +162,9 @@ int main(int argc, char** argv) {
       const int scale = std::atoi(argv[++i]);
       for (const Picture& p : pictures)
         ok = ok && WriteSheet(dir + "/" + p.name + ".png",
+                              Enlarged(p, scale > 0 ? scale : 1, PicturePalette));
+      for (const Picture& p : english)
+        ok = ok && WriteSheet(dir + "/" + p.name + "-en.png",
                               Enlarged(p, scale > 0 ? scale : 1, PicturePalette));
     } else {
       std::fprintf(stderr,

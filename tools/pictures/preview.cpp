@@ -1,11 +1,13 @@
-// Draws the pictures as the program holds them: the contact sheet, and with --close-ups
-// the board's cell pictures enlarged, side by side as pieces lie.
+// Draws the pictures as the program holds them: the contact sheet (the English pictures
+// after the sixty), and with --close-ups the board's cell pictures enlarged, side by side
+// as pieces lie.
 //   kv-picturepreview DIR [--close-ups]
 // writes DIR/pictures.png (and DIR/preview-board.png). The screens themselves are judged
 // on the runner's real screenshots (docs/menu.png, docs/game-solve.png, docs/select.png,
 // docs/gold.png, ...), which the scenario tests write into KV_DOCS_DIR.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,8 +38,8 @@ std::string LibraryName(ImageId id) {
   return name;
 }
 
-Picture Decode(ImageId id) {
-  const Image4* image = ImagePointer(id);
+Picture Decode(ImageId id, std::string_view language = "ru") {
+  const Image4* image = ImageInLanguage(id, language);
   Picture p = NewPicture(LibraryName(id), ImageWidth(image), ImageHeight(image), 0);
   const int rowBytes = (p.width + 1) / 2;
   for (int y = 0; y < p.height; ++y)
@@ -190,15 +192,8 @@ void DrawBoard() {
     for (int i = 0; i <= 20; ++i) PutPixel(BoardX + 20 * i, BoardY + 20 * j, 3);
 }
 
-
-
-
 // ---------------------------------------------------------------------------------------
 // The screens.
-
-
-
-
 
 // The board close up: pieces put down side by side, a lifted piece, the answer.
 void BoardCloseUp(const std::string& dir) {
@@ -225,9 +220,6 @@ void BoardCloseUp(const std::string& dir) {
   SaveScreen(dir + "/preview-board.png", 110, 63, 190, 190, 3);
 }
 
-
-
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,8 +230,18 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   std::vector<Picture> pictures;
-  for (int id = 0; id < 60; ++id) pictures.push_back(Decode(ImageId(id)));
-  const Sheet sheet = ContactSheet(pictures, ProgramPalette);
+  std::vector<std::string> numbers;
+  for (int id = 0; id < 60; ++id) {
+    pictures.push_back(Decode(ImageId(id)));
+    numbers.push_back(std::to_string(id));
+  }
+  // then the English pictures, each labelled with the id it stands for
+  for (int id = 0; id < 60; ++id)
+    if (ImageInLanguage(ImageId(id), "en") != ImagePointer(ImageId(id))) {
+      pictures.push_back(Decode(ImageId(id), "en"));
+      numbers.push_back(std::to_string(id) + " EN");
+    }
+  const Sheet sheet = ContactSheet(pictures, ProgramPalette, numbers);
   if (!SavePng(dir + "/pictures.png", sheet.width, sheet.height, sheet.pixels.data())) {
     std::fprintf(stderr, "cannot write %s/pictures.png\n", dir.c_str());
     return 1;

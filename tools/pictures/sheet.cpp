@@ -48,7 +48,8 @@ Sheet Enlarged(const Picture& picture, int scale, Palette48 palette) {
   return s;
 }
 
-Sheet ContactSheet(const std::vector<Picture>& pictures, Palette48 palette) {
+Sheet ContactSheet(const std::vector<Picture>& pictures, Palette48 palette,
+                   const std::vector<std::string>& numbers) {
   constexpr int maxWidth = 1300, margin = 12, labelHeight = 11;
   // shelf layout: pictures left to right, a new shelf when the row is full
   struct Place {
@@ -76,8 +77,8 @@ Sheet ContactSheet(const std::vector<Picture>& pictures, Palette48 palette) {
     const Picture& p = pictures[i];
     const int k = Scale(p);
     Label(s, places[i].x, places[i].y,
-          std::to_string(i) + " " + p.name + " " + std::to_string(p.width) + "X" +
-              std::to_string(p.height));
+          (i < numbers.size() ? numbers[i] : std::to_string(i)) + " " + p.name + " " +
+              std::to_string(p.width) + "X" + std::to_string(p.height));
     for (int py = 0; py < p.height * k; ++py)
       for (int px = 0; px < p.width * k; ++px)
         Put(s, places[i].x + px, places[i].y + labelHeight + py,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/pictures/canvas.h"
@@ -19,6 +20,9 @@ struct Sheet {
   std::vector<uint32_t> pixels;
 };
 
-Sheet ContactSheet(const std::vector<Picture>& pictures, Palette48 palette);
+// Each picture is labelled with its index in pictures, or with its entry of numbers
+// (its id and what it is) when they are given.
+Sheet ContactSheet(const std::vector<Picture>& pictures, Palette48 palette,
+                   const std::vector<std::string>& numbers = {});
 // One picture enlarged by scale, without a label.
 Sheet Enlarged(const Picture& picture, int scale, Palette48 palette);
