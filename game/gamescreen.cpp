@@ -111,9 +111,9 @@ void DrawPanels() {
   Bar(0, 0, 638, 479);
 
   RaisedPanel(0, 0, 109, 62);
-  DrawImage(3, 7, VERSION, 255);
+  BlitImage4(3, 7, ImageInLanguage(VERSION, CurrentLanguage()), 255);
   RaisedPanel(110, 0, 524, 62);
-  DrawImage(125, 7, TITLE, 255);
+  BlitImage4(125, 7, ImageInLanguage(TITLE, CurrentLanguage()), 255);
 
   RaisedPanel(0, 63, 109, 172);
   SetColor(1);

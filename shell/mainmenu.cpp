@@ -5,6 +5,7 @@
 #include "game/gamescreen.h"
 #include "platform/cp866.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "players/playersscreen.h"
 #include "select/taskselection.h"
 #include "shell/program.h"
@@ -59,8 +60,10 @@ int16_t RunMenu() {
     Bar(38, 86 + 80 * i, 580, 132 + 80 * i);
     SetColor(0);
     Rectangle(37, 85 + 80 * i, 581, 133 + 80 * i);
-    AddButton(45, int16_t(93 + 80 * i), 529, 33, ImagePointer(ImageId(MM01ICON + i)), "",
-              int16_t(SolveTask - i), false);
+    // the captions are pictures, drawn in Russian and in English
+    AddButton(45, int16_t(93 + 80 * i), 529, 33,
+              ImageInLanguage(ImageId(MM01ICON + i), CurrentLanguage()), "", int16_t(SolveTask - i),
+              false);
   }
   DrawPlayerLine();
   FadeIn(ProgramPalette);
