@@ -210,17 +210,18 @@ TEST_F(ScenarioTest, RegisteringWithTheMouseLeavesWhatTheKeysLeave) {
   const std::string byMouse =
       "clock 2026-03-02 12:00:00\nclick 167 415\nclick 320 191\ntype Вася\n"
       "click 320 231\ntype 12345\nclick 320 271\ntype 12345\nclick 250 307\n"
-      "shot menu-mouse.png\nkey Esc\n";
-  RunResult r = RunScenario(dir.path, Login + "shot " + dir.File("menu-keys.png") + "\nkey Esc\n");
+      "shot registered-mouse.png\nkey Esc\n";
+  RunResult r =
+      RunScenario(dir.path, Login + "shot " + dir.File("registered-keys.png") + "\nkey Esc\n");
   ASSERT_EQ(r.status, 0) << r.output;
   const std::vector<uint8_t> players = File("PLAYERS.KDB");
   std::filesystem::remove(dir.File("PLAYERS.KDB"));
   std::string script = byMouse;
-  script.replace(script.find("menu-mouse.png"), 14, dir.File("menu-mouse.png"));
+  script.replace(script.find("registered-mouse.png"), 20, dir.File("registered-mouse.png"));
   r = RunScenario(dir.path, script);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(File("PLAYERS.KDB"), players);
-  EXPECT_TRUE(Shot("menu-mouse.png").pixels == Shot("menu-keys.png").pixels);
+  EXPECT_TRUE(Shot("registered-mouse.png").pixels == Shot("registered-keys.png").pixels);
   // The form left by its close box: back on the players screen, nobody registered.
   std::filesystem::remove(dir.File("PLAYERS.KDB"));
   r = RunScenario(dir.path, "click 167 415\nclick 471 148\nkey Esc\n");
