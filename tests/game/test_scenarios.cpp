@@ -238,7 +238,7 @@ TEST_F(ScenarioTest, SolvingTheDefaultFigure) {
       KeyLines(Keys(keys.begin(), keys.end() - 1)) + "wait 100\nshot full-board.png\n" +
       KeyLines({keys.back()}) +
       "wait 1.5\nshot gold.png\nkey Enter\nshot result.png\nkey Enter\nkey Esc\n"
-      "shot menu-after.png\nkey Esc\n");
+      "shot menu-after-solve.png\nkey Esc\n");
 
   const Screenshot full = Shot("full-board.png");
   const Screenshot gold = Shot("gold.png");
@@ -251,7 +251,7 @@ TEST_F(ScenarioTest, SolvingTheDefaultFigure) {
     }
   }
   EXPECT_EQ(Shot("result.png").At(230, 300), Grey) << "the result window";
-  EXPECT_EQ(Shot("menu-after.png").At(49, 97), Grey);
+  EXPECT_EQ(Shot("menu-after-solve.png").At(49, 97), Grey);
 
   const std::string name = std::string("Вася"_866);
   const std::vector<uint8_t> players = File("PLAYERS.KDB");
