@@ -24,9 +24,27 @@ execute_process(
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "xgettext failed")
 endif()
+string(REPLACE "charset=CHARSET" "charset=UTF-8" pot "${pot}")
+# The web page's own texts (UTF-8, not drawn on the game's screen): its JavaScript, marked
+# with the same names.
+if(NOT SCREEN)
+  file(GLOB page_sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/platform/web/*.js")
+  list(SORT page_sources)
+  file(WRITE "${OUT}" "${pot}")
+  execute_process(
+    COMMAND "${XGETTEXT}" --language=JavaScript --from-code=UTF-8 --add-comments=fit:
+            --keyword --keyword=T_ --keyword=N_ --keyword=TC_:1c,2 --keyword=NC_:1c,2
+            --package-name=kvadrello --msgid-bugs-address=
+            --no-wrap --add-location=file --join-existing --output=${OUT} ${page_sources}
+    WORKING_DIRECTORY "${SOURCE_DIR}"
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "xgettext failed on the page's sources")
+  endif()
+  file(READ "${OUT}" pot)
+endif()
 # The creation date would change the file on every run.
 string(REGEX REPLACE "\"POT-Creation-Date: [^\"]*\"\n" "" pot "${pot}")
-string(REPLACE "charset=CHARSET" "charset=UTF-8" pot "${pot}")
 file(WRITE "${OUT}" "${pot}")
 if(UPDATE)
   file(STRINGS "${SOURCE_DIR}/po/LINGUAS" lines)

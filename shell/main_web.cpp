@@ -1,7 +1,8 @@
 // The game in a browser page. Its database folder is kept by the browser (the page loads
 // it before main runs); a database the player loaded into the page waits in a folder of
 // its own and replaces the old one here only when start-up's checks accept its files. A
-// folder without a database is given the classic figures first.
+// folder without a database is given the classic figures first. The program speaks the
+// page's language (web_page.js chooses it: its switch, else the browser's languages).
 #include <emscripten.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "figures/classics.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
+#include "platform/language.h"
 #include "shell/loaded.h"
 #include "shell/program.h"
 
@@ -24,6 +26,13 @@ EM_JS(void, WebLoadResult, (int accepted, const char* text), {
   Module.kvLoadResult(accepted, UTF8ToString(text));
 });
 EM_JS(void, WebSyncNow, (), { Module.kvSyncFolder(); });
+// The language the page chose, and the one the program speaks (for the page's tests).
+EM_JS(void, WebPageLanguage, (char* code, int size), {
+  stringToUTF8(Module.kvLanguage || "", code, size);
+});
+EM_JS(void, WebProgramLanguage, (const char* code), {
+  Module.kvProgramLanguage = UTF8ToString(code);
+});
 EM_JS(void, WebDatabaseFileNames, (const char* names), {
   Module.kvDatabaseNames = UTF8ToString(names).split(' ');
 });
@@ -61,9 +70,18 @@ void TellDatabaseFileNames() {
   WebDatabaseFileNames(names.c_str());
 }
 
+// The page's language when the program has it; the texts as written otherwise.
+void TakePageLanguage() {
+  char code[16] = {};
+  WebPageLanguage(code, sizeof code);
+  if (!SetLanguage(code)) SetLanguage(SourceLanguage);
+  WebProgramLanguage(std::string(CurrentLanguage()).c_str());
+}
+
 }  // namespace
 
 int main() {
+  TakePageLanguage();
   DbLockHooks hooks;
   hooks.take = TakeDatabase;
   hooks.giveBack = GiveBackDatabase;

@@ -5,8 +5,10 @@
 'use strict';
 var Version = '@VERSION@';
 var Cache = 'kvadrello-' + Version;
-var Files = ['./', 'index.html', 'kvadrello.js', 'kvadrello.wasm', 'manifest.webmanifest',
-             'kvadrello-192.png', 'kvadrello-512.png'];
+// The build puts in the names of the page's manifests in its other languages.
+var Files = ['./', 'index.html', 'texts.js', 'kvadrello.js', 'kvadrello.wasm',
+             'manifest.webmanifest', 'kvadrello-192.png', 'kvadrello-512.png'].concat(
+            '@MANIFESTS@'.split(' ').filter(function(f) { return f && f[0] !== '@'; }));
 
 self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(Cache).then(function(cache) {

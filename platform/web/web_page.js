@@ -19,6 +19,100 @@
   Module.kvSyncs = 0;
   Module.kvSyncing = false;
 
+  // ---- the page's language
+  // The page's own texts are written in Russian, as the game's screens are, and marked
+  // T_('...') (N_ only marks, TC_ gives a context) for the translation catalogues; the
+  // build's texts.js (tools/web/page_texts.py) holds their translations, window.KvPageTexts.
+  // The page speaks the language chosen with its switch (kept in localStorage) or else the
+  // first of the browser's languages it has, Russian when it has none of them; the
+  // program is started in the same language.
+  var PageTexts = window.KvPageTexts || {};
+  var LanguageSetting = 'kvadrello-language';
+  var SourceLanguage = 'ru';
+  function pageLanguages() {
+    var all = [SourceLanguage];
+    Object.keys(PageTexts).sort().forEach(function(l) { if (all.indexOf(l) < 0) all.push(l); });
+    return all;
+  }
+  function storedLanguage() {
+    try { return localStorage.getItem(LanguageSetting); } catch (e) { return null; }
+  }
+  // A language tag's own language ("en-GB" -> "en") when the page has it.
+  function knownLanguage(tag) {
+    var code = String(tag || '').toLowerCase().split(/[-_]/)[0];
+    return pageLanguages().indexOf(code) >= 0 ? code : null;
+  }
+  function browserLanguage() {
+    var tags = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                 : [navigator.language];
+    for (var i = 0; i < tags.length; i++)
+      if (knownLanguage(tags[i])) return knownLanguage(tags[i]);
+    return SourceLanguage;
+  }
+  var Language = knownLanguage(storedLanguage()) || browserLanguage();
+  Module.kvLanguage = Language;  // main_web.cpp starts the program in it
+  function translateIn(language, key) {
+    var table = PageTexts[language] || {};
+    return Object.prototype.hasOwnProperty.call(table, key) ? table[key] : null;
+  }
+  function T_(text) { return translateIn(Language, text) || text; }
+  function N_(text) { return text; }
+  function NC_(context, text) { return [context, text]; }
+  function TC_(context, text) { return translateIn(Language, context + '\x04' + text) || text; }
+  // %1 .. %9 in a translated pattern replaced by the values (a translation may reorder
+  // them); %% is one %.
+  function fillIn(pattern, values) {
+    return pattern.replace(/%([1-9%])/g, function(all, n) {
+      return n === '%' ? '%' : (values[n - 1] === undefined ? all : String(values[n - 1]));
+    });
+  }
+  Module.kvTranslate = T_;  // for web_pointer.js
+
+  var RestartQuestion = N_('Игра начнётся заново на выбранном языке: решаемое задание и составляемая фигура не сохранятся, войти придётся снова. Всё, что уже в базе данных, останется.');
+  // The page's fixed texts, put in at start (index.html holds the Russian ones).
+  var FixedTexts = [
+    ['message', N_('Загрузка…')],
+    ['download', N_('Скачать базу данных')],
+    ['load', N_('Загрузить базу данных')],
+    ['whole-text', N_('Увеличивать только в целое число раз')],
+    ['language-text', N_('Язык:')],
+    ['ask-text', N_('Загруженная база данных заменит базу данных этой страницы: её игроков, фигуры и лучшие результаты. Скачать нынешнюю базу данных, прежде чем заменить её?')],
+    ['ask-download', N_('Скачать и заменить')],
+    ['ask-replace', N_('Заменить, не скачивая')],
+    ['ask-cancel', N_('Отмена')],
+    ['restart-text', RestartQuestion],
+    ['restart-now', N_('Начать заново')],
+    ['restart-cancel', N_('Отмена')],
+  ];
+  // The web app manifest's texts, which tools/web/page_texts.py translates in its copies
+  // of manifest.webmanifest (manifest.<lang>.webmanifest).
+  var ManifestTexts = [
+    N_('Квадрелло'),
+    N_('Головоломка из пентамино: фигуры из двенадцати деталей, с клавиатуры.'),
+  ];
+  function putInTexts() {
+    document.documentElement.lang = Language;
+    document.title = T_(ManifestTexts[0]);
+    FixedTexts.forEach(function(t) { if (el(t[0])) el(t[0]).textContent = T_(t[1]); });
+    if (el('textin')) el('textin').setAttribute('aria-label', T_('Текст для полей игры'));
+    var manifest = document.querySelector('link[rel=manifest]');
+    if (manifest && Language !== SourceLanguage)
+      manifest.setAttribute('href', 'manifest.' + Language + '.webmanifest');
+    // The switch: each language by its own name, which its translator gives.
+    var choice = el('language');
+    if (!choice) return;
+    var ownName = NC_('своё название языка', 'Русский');
+    choice.textContent = '';
+    pageLanguages().forEach(function(l) {
+      var option = document.createElement('option');
+      option.value = l;
+      option.textContent = translateIn(l, ownName[0] + '\x04' + ownName[1]) || ownName[1];
+      choice.appendChild(option);
+    });
+    choice.value = Language;
+  }
+  putInTexts();
+
   function say(text) { el('message').textContent = text; }
 
   Module.print = function(text) { el('console').textContent += text + '\n'; };
@@ -90,13 +184,13 @@
     Module.kvStarted = true;
     fit();
     canvas.focus();
-    if (el('message').textContent === 'Загрузка…') say('');
+    if (el('message').textContent === T_('Загрузка…')) say('');
     return true;
   };
   Module.kvCloseCanvas = function() {
     canvas.hidden = true;
     Module.kvEnded = true;
-    say('Игра завершена. Обновите страницу, чтобы начать снова.');
+    say(T_('Игра завершена. Обновите страницу, чтобы начать снова.'));
   };
   Module.kvPutImage = function(rgba, width, height, x, y, w, h) {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
@@ -168,7 +262,7 @@
     if (Module.kvSyncing) { Module.kvSyncPending = true; return; }
     Module.kvSyncing = true;
     FS.syncfs(false, function(error) {
-      if (error) say('База данных не сохранена в браузере: ' + error);
+      if (error) say(fillIn(T_('База данных не сохранена в браузере: %1'), [error]));
       Module.kvSyncing = false;
       if (Module.kvSyncPending) { Module.kvSyncPending = false; Module.kvSyncFolder(); return; }
       Module.kvSyncs++;
@@ -183,15 +277,16 @@
     addRunDependency('kvadrello-database');
     var seen = Database.generation();
     FS.syncfs(true, function(error) {
-      if (error) say('Браузер не хранит базу данных: ' + error);
+      if (error) say(fillIn(T_('Браузер не хранит базу данных: %1'), [error]));
       else Database.seen = seen;
+      Database.mounted = true;
       removeRunDependency('kvadrello-database');
     });
   });
   // What the last start made of a loaded database.
   Module.kvLoadResult = function(accepted, text) {
-    say(accepted ? 'База данных загружена.' : 'База данных не загружена: ' + text +
-                   '. Прежняя база данных сохранена.');
+    if (accepted) say(T_('База данных загружена.'));
+    else say(fillIn(T_('База данных не загружена: %1. Прежняя база данных сохранена.'), [text]));
   };
 
   // ---- two tabs or windows on one database
@@ -206,6 +301,7 @@
     name: 'kvadrello-database',
     key: 'kvadrello-database-generation',
     seen: null,      // the generation this tab's folder was last taken at
+    mounted: false,  // the folder is loaded from IndexedDB
     giveBack: null,  // ends the lock held now
     generation: function() {
       try { return localStorage.getItem(Database.key) || '0'; } catch (e) { return null; }
@@ -247,7 +343,7 @@
     FS.syncfs(false, function(error) {
       Module.kvSyncing = false;
       if (error) {
-        say('База данных не сохранена в браузере: ' + error);
+        say(fillIn(T_('База данных не сохранена в браузере: %1'), [error]));
       } else {
         Database.changed();
         Database.seen = Database.generation();
@@ -262,7 +358,7 @@
   function underLock(change) {
     if (!Database.locks) { change(function(after) { FS.syncfs(false, after || function() {}); }); return; }
     Module.kvTakeDatabase(1, 60000, function(taken) {
-      if (!taken) { say('База данных занята другой вкладкой.'); return; }
+      if (!taken) { say(T_('База данных занята другой вкладкой.')); return; }
       change(function(after) { Module.kvGiveBackDatabase(1, after || function() {}); });
     });
   }
@@ -340,7 +436,7 @@
     }
   }
   function refused(why) {
-    say('База данных не загружена: ' + why + '. Прежняя база данных сохранена.');
+    say(fillIn(T_('База данных не загружена: %1. Прежняя база данных сохранена.'), [why]));
     canvas.focus();
   }
 
@@ -420,7 +516,7 @@
     var answer = function(downloadFirst, replace) {
       ask.onclose = null;
       if (ask.open) ask.close();
-      if (!replace) { refused('загрузка отменена'); return; }
+      if (!replace) { refused(T_('загрузка отменена')); return; }
       if (!downloadFirst) { adopt(files); return; }
       download();
       // A moment for the browser to take the download before the page starts again.
@@ -431,7 +527,7 @@
     el('ask-cancel').onclick = function() { answer(false, false); };
     ask.onclose = function() { answer(false, false); };  // Esc
     if (ask.showModal) ask.showModal();
-    else answer(false, window.confirm('Заменить базу данных этой страницы загруженной?'));
+    else answer(false, window.confirm(T_('Заменить базу данных этой страницы загруженной?')));
   }
 
   el('load').addEventListener('click', function() { el('file').click(); });
@@ -442,16 +538,57 @@
     file.arrayBuffer().then(function(buffer) {
       var archive = untar(new Uint8Array(buffer));
       if (archive.error === 'not-tar')
-        return refused('файл «' + file.name + '» — не архив tar (ustar)');
+        return refused(fillIn(T_('файл «%1» — не архив tar (ustar)'), [file.name]));
       if (archive.error === 'truncated')
-        return refused('архив «' + file.name + '» обрезан: его конца нет');
-      if (archive.error === 'damaged') return refused('архив «' + file.name + '» повреждён');
+        return refused(fillIn(T_('архив «%1» обрезан: его конца нет'), [file.name]));
+      if (archive.error === 'damaged')
+        return refused(fillIn(T_('архив «%1» повреждён'), [file.name]));
       var files = archive.files.filter(function(f) { return isDatabaseName(f.name); });
       if (!files.some(function(f) { return f.name === 'PLAYERS.KDB'; }))
-        return refused('в архиве нет файла PLAYERS.KDB');
+        return refused(T_('в архиве нет файла PLAYERS.KDB'));
       askBeforeReplacing(files);
     });
   });
+
+  // ---- the language switch
+  // The program speaks the language it was started in, so another language starts the
+  // page again, with what the program wrote already in IndexedDB: under the tabs' lock
+  // (which waits for a change in progress to end) the folder is copied there, then the page
+  // is loaded again. While the game runs the player is asked first, since a task being
+  // solved or a figure being composed is not kept and the player logs in again; before the
+  // game has started or after it has ended the page starts again at once. The choice is
+  // kept in localStorage for this page's address and outweighs the browser's languages.
+  Module.kvRestarts = 0;  // for the page's tests
+  function restartIn(language) {
+    try { localStorage.setItem(LanguageSetting, language); } catch (e) {}
+    Module.kvRestarts++;
+    // Before the folder is mounted nothing of the program has run.
+    if (!Database.mounted) { location.reload(); return; }
+    var again = function() {
+      if (Module.kvSyncing) { setTimeout(again, 50); return; }
+      underLock(function(finish) { finish(function() { location.reload(); }); });
+    };
+    again();
+  }
+  function chooseLanguage(language) {
+    if (language === Language || !knownLanguage(language)) return;
+    if (!Module.kvStarted || Module.kvEnded) { restartIn(language); return; }
+    var ask = el('restart');
+    var answer = function(yes) {
+      ask.onclose = null;
+      if (ask.open) ask.close();
+      if (yes) { restartIn(language); return; }
+      el('language').value = Language;
+      canvas.focus();
+    };
+    el('restart-now').onclick = function() { answer(true); };
+    el('restart-cancel').onclick = function() { answer(false); };
+    ask.onclose = function() { answer(false); };  // Esc
+    if (ask.showModal) ask.showModal();
+    else answer(window.confirm(T_(RestartQuestion)));
+  }
+  if (el('language'))
+    el('language').addEventListener('change', function() { chooseLanguage(el('language').value); });
 
   // The page's files kept for offline use (sw.js), where the browser allows it: not from
   // a file: address.

@@ -179,7 +179,8 @@
     // The device's own keyboard, for the names and passwords of the game's fields.
     var kb = document.createElement('button');
     kb.type = 'button';
-    kb.textContent = 'Аа';
+    var T_ = Module.kvTranslate || function(text) { return text; };  // web_page.js's
+    kb.textContent = T_('Аа');
     kb.setAttribute('data-code', 'keyboard');
     kb.addEventListener('click', function() { if (text) text.focus(); });
     pad.appendChild(kb);

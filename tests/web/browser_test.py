@@ -16,7 +16,11 @@ with the page's setting for whole factors. The first start's figure files must b
 desktop folder gets on its first start, the database must survive the reload byte for
 byte, and the runner must read the browser's database as its own. Then: the archive
 buttons, a new build replacing the cached page, and the canvas's size in a 1920 x 937
-window, in full screen on a 1366 x 768 screen and at a devicePixelRatio of 2.
+window, in full screen on a 1366 x 768 screen and at a devicePixelRatio of 2. The page's
+language: browsers set to English, Russian and other languages (each in a fresh profile),
+the page's texts and the program's first screen in the language the page chose, and the
+language switch (asked first while the game runs, the database kept, the choice kept).
+The main scripts run in a browser set to Russian.
 The figure tool is taken from beside the runner's build (shell/kvadrello-figures).
 """
 import base64
@@ -40,6 +44,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The clock of the game screen runs in real time in the page: it is left out there.
@@ -403,6 +408,23 @@ def canvas_sizes(driver, page, shots):
     driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
+# Script lines: registering a player from the players screen, composing a two-piece figure
+# from the main menu (each piece pushed to the left edge first, wherever it starts), and
+# storing it.
+def register(name):
+    return ("key ShiftTab\nkey Enter\ntype %s\nkey Tab\ntype 12345\nkey Tab\n"
+            "type 12345\nkey Enter\n" % name)
+
+
+def compose(gap):
+    return ("key Tab\nkey Enter\nkey Ins\nkey Enter\nkey Home\nkey Left*12\n"
+            "key Ins\nkey Enter\nkey End\nkey Home\nkey Home\nkey Left*12\n"
+            "key Right*%d\n" % gap)
+
+
+STORE = "key Esc\nkey Enter\nkey Enter\n"
+
+
 def two_windows(driver, page_dir, work, shots):
     """Two windows of one browser profile on one database, in three interleavings of
     their registrations and stores: afterwards a third window finds both players and both
@@ -413,19 +435,8 @@ def two_windows(driver, page_dir, work, shots):
             f.write(text)
         return path
 
-    def register(name):
-        return ("key ShiftTab\nkey Enter\ntype %s\nkey Tab\ntype 12345\nkey Tab\n"
-                "type 12345\nkey Enter\n" % name)
-
-    def compose(gap):
-        # Each piece pushed to the left edge first, wherever it starts.
-        return ("key Tab\nkey Enter\nkey Ins\nkey Enter\nkey Home\nkey Left*12\n"
-                "key Ins\nkey Enter\nkey End\nkey Home\nkey Home\nkey Left*12\n"
-                "key Right*%d\n" % gap)
-
-    store = "key Esc\nkey Enter\nkey Enter\n"
-    a = {"register": register("Аня"), "compose": compose(3), "store": store}
-    b = {"register": register("Боря"), "compose": compose(6), "store": store}
+    a = {"register": register("Аня"), "compose": compose(3), "store": STORE}
+    b = {"register": register("Боря"), "compose": compose(6), "store": STORE}
     interleavings = [
         ("one after the other", [("A", "register"), ("A", "compose"), ("A", "store"),
                                  ("B", "register"), ("B", "compose"), ("B", "store")]),
@@ -485,6 +496,172 @@ def two_windows(driver, page_dir, work, shots):
             server.shutdown()
 
 
+def chromium(work, profile, languages):
+    """Headless Chromium in a profile of its own whose languages (the user's choice, which
+    navigator.languages reports) are these, e.g. "ru-RU,ru"."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+              "--window-size=1400,1300", "--force-device-scale-factor=1",
+              "--lang=" + languages.split(",")[0],
+              "--user-data-dir=" + os.path.join(work, profile)):
+        options.add_argument(a)
+    options.add_experimental_option("prefs", {"intl.accept_languages": languages})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+# The page's texts as each language has them (po/en.po for English).
+PAGE_TEXTS = {
+    "ru": {"download": "Скачать базу данных", "load": "Загрузить базу данных",
+           "language-text": "Язык:", "title": "Квадрелло"},
+    "en": {"download": "Download database", "load": "Load database",
+           "language-text": "Language:", "title": "Kvadrello"},
+}
+
+
+def page_language(driver, what, expected, tool, runner_shots, out):
+    """The page speaks this language: its lang, title and button texts, the switch, the
+    manifest's copy, and the program's first screen as the runner draws it in it."""
+    got = driver.execute_script(
+        "var e = function(id) { return document.getElementById(id).textContent; };"
+        "return {lang: document.documentElement.lang, title: document.title,"
+        " download: e('download'), load: e('load'), 'language-text': e('language-text'),"
+        " choice: document.getElementById('language').value, program: Module.kvProgramLanguage,"
+        " manifest: document.querySelector('link[rel=manifest]').getAttribute('href'),"
+        " browser: navigator.languages.join(',')}")
+    want = dict(PAGE_TEXTS[expected], lang=expected, choice=expected, program=expected,
+                manifest="manifest.webmanifest" if expected == "ru" else
+                "manifest.%s.webmanifest" % expected)
+    wrong = {k: got[k] for k in want if got[k] != want[k]}
+    if wrong:
+        fail("%s (browser languages %s): the page has %r, not %r"
+             % (what, got["browser"], wrong, {k: want[k] for k in wrong}))
+    rgba = base64.b64decode(driver.execute_script("return Module.kvCanvasBase64()"))
+    rgb = bytearray()
+    for i in range(0, len(rgba), 4):
+        rgb += rgba[i:i + 3]
+    shot = os.path.join(out, "%s.canvas.ppm" % what.replace(" ", "-").replace(",", "+"))
+    with open(shot, "wb") as f:
+        f.write(b"P6\n640 480\n255\n" + bytes(rgb))
+    result = subprocess.run([tool, "compare", os.path.join(runner_shots, "players-%s.png" % expected),
+                             shot], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if result.returncode != 0:
+        fail("%s: the program's first screen is not the runner's in %s: %s"
+             % (what, expected, result.stdout.decode(errors="replace")))
+    return got["browser"]
+
+
+def languages(page_dir, runner_exe, tool, figures_tool, work, out):
+    """The page's language from the browser's, and its switch."""
+    os.makedirs(out)
+    # The players screen of a first start, as the runner draws it in each language.
+    shots = os.path.join(out, "runner")
+    os.makedirs(shots)
+    for lang in ("ru", "en"):
+        fresh = os.path.join(work, "languages-" + lang)
+        os.makedirs(fresh)
+        subprocess.run([figures_tool, fresh, "add-classics"], check=True, stdout=subprocess.DEVNULL)
+        script = os.path.join(work, "players-%s.txt" % lang)
+        with open(script, "w", encoding="utf-8") as f:
+            f.write("shot players-%s.png\nkey Esc\n" % lang)
+        result = subprocess.run([runner_exe, "--lang", lang, fresh, script], cwd=shots,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if result.returncode != 0:
+            fail("the runner in %s: %s" % (lang, result.stdout.decode(errors="replace")))
+
+    def visit(driver, server, language=None):
+        """A first visit to the page at this server's address (the page's setting for
+        whole factors and, when given, its language set first)."""
+        origin = "http://127.0.0.1:%d" % server.server_address[1]
+        driver.get(origin + "/setting")
+        driver.execute_script("localStorage.setItem('kvadrello-whole-factors', '1')")
+        if language:
+            driver.execute_script("localStorage.setItem('kvadrello-language', arguments[0])",
+                                  language)
+        driver.get(origin + "/index.html")
+        page = Page(driver, out)
+        page.start("the page")
+        return page
+
+    # The first of the browser's languages that the page has, Russian when none.
+    cases = [("en-US,en", "en"), ("ru-RU,ru", "ru"), ("de-DE,de", "ru"), ("de-DE,en-GB", "en")]
+    for number, (browser, expected) in enumerate(cases):
+        server = serve(page_dir)
+        driver = chromium(work, "languages-%d" % number, browser)
+        try:
+            visit(driver, server)
+            seen = page_language(driver, "browser " + browser, expected, tool, shots, out)
+            driver.save_screenshot(os.path.join(out, "browser-%s.png" % browser.replace(",", "+")))
+        finally:
+            driver.quit()
+            server.shutdown()
+        print("ok: a browser set to %s (navigator.languages %s): the page and the program"
+              " speak %s" % (browser, seen, expected))
+
+    # The switch on an English page while the game runs: asked first; "cancel" changes
+    # nothing, "start again" loads the page again in Russian with the database as it was.
+    # The choice outweighs the browser's English at the next visit, and switching back
+    # gives English again.
+    server = serve(page_dir)
+    driver = chromium(work, "languages-switch", "en-US,en")
+    try:
+        page = visit(driver, server)
+        register_and_store = os.path.join(work, "register-and-store.txt")
+        with open(register_and_store, "w", encoding="utf-8") as f:
+            f.write(register("Lena") + compose(3) + STORE)
+        page.play(register_and_store, "a figure stored in English")
+        until(driver, "the figure stored", "Module.kvReady && Module.kvSynced()")
+        stored = database(driver)
+        if b"Lena" not in stored.get("PLAYERS.KDB", b"") or b"Lena" not in stored.get("PIC02.KDB", b""):
+            fail("the player and the figure composed in English are not stored")
+        driver.save_screenshot(os.path.join(out, "switch-before.png"))
+        for answer in ("restart-cancel", "restart-now"):
+            Select(driver.find_element(By.ID, "language")).select_by_value("ru")
+            until(driver, "the question before switching", "document.getElementById('restart').open")
+            driver.save_screenshot(os.path.join(out, "switch-question-%s.png" % answer))
+            if answer == "restart-now":
+                driver.execute_script("window.kvBeforeSwitch = true")
+            driver.find_element(By.ID, answer).click()
+            if answer == "restart-cancel":
+                until(driver, "the question closed", "!document.getElementById('restart').open")
+                got = driver.execute_script(
+                    "return [document.getElementById('language').value, Module.kvRestarts,"
+                    " localStorage.getItem('kvadrello-language'), Module.kvLanguage,"
+                    " document.activeElement.id]")
+                if got != ["en", 0, None, "en", "screen"]:
+                    fail("cancelling the switch left the page with %r" % got)
+        until(driver, "the page in Russian", "!window.kvBeforeSwitch && window.Module &&"
+              " Module.kvStarted && Module.kvReady")
+        got = driver.execute_script("return [document.documentElement.lang, Module.kvProgramLanguage,"
+                                    " localStorage.getItem('kvadrello-language'),"
+                                    " document.getElementById('download').textContent]")
+        if got != ["ru", "ru", "ru", PAGE_TEXTS["ru"]["download"]]:
+            fail("after the switch the page has %r" % got)
+        if database(driver) != stored:
+            fail("the database changed in the switch")
+        driver.save_screenshot(os.path.join(out, "switch-after.png"))
+        print("ok: the switch asks first while the game runs; cancelled, nothing changes;"
+              " taken, the page starts again in Russian with the database as it was")
+        # The choice kept: a fresh database (a new address) in this English browser.
+        server.shutdown()
+        server = serve(page_dir)
+        visit(driver, server, "ru")
+        page_language(driver, "the switch kept", "ru", tool, shots, out)
+        Select(driver.find_element(By.ID, "language")).select_by_value("en")
+        until(driver, "the question before switching back", "document.getElementById('restart').open")
+        driver.execute_script("window.kvBeforeSwitch = true")
+        driver.find_element(By.ID, "restart-now").click()
+        until(driver, "the page in English again", "!window.kvBeforeSwitch && window.Module &&"
+              " Module.kvStarted && Module.kvReady")
+        page_language(driver, "switched back", "en", tool, shots, out)
+        driver.save_screenshot(os.path.join(out, "switch-back.png"))
+        print("ok: the choice outweighs the browser's language at the next visit, and"
+              " switching back gives English")
+    finally:
+        driver.quit()
+        server.shutdown()
+
+
 def main():
     if len(sys.argv) not in (5, 6):
         print(__doc__, file=sys.stderr)
@@ -534,13 +711,7 @@ def main():
     port = server.server_address[1]
     origin = "http://127.0.0.1:%d" % port
     url = origin + "/index.html"
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-              "--window-size=1400,1300", "--force-device-scale-factor=1",
-              "--user-data-dir=" + os.path.join(work, "profile")):
-        options.add_argument(a)
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver = chromium(work, "profile", "ru-RU,ru")
     try:
         # The runner's shots are compared at a whole factor: the page's setting for it,
         # stored by the browser for the page's address (a page of the same address sets it).
@@ -698,6 +869,8 @@ def main():
     finally:
         driver.quit()
         server.shutdown()
+
+    languages(page, runner_exe, tool, figures_tool, work, os.path.join(out, "languages"))
 
     # The runner plays the second script on the browser's own database: the page's files
     # are the desktop game's files.

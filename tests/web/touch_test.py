@@ -162,9 +162,11 @@ def main():
     url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
+    # A phone set to Russian: the page and the game speak it, as the runner does.
     for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-              "--user-data-dir=" + os.path.join(work, "profile")):
+              "--lang=ru-RU", "--user-data-dir=" + os.path.join(work, "profile")):
         options.add_argument(a)
+    options.add_experimental_option("prefs", {"intl.accept_languages": "ru-RU,ru"})
     options.add_experimental_option("mobileEmulation", {"deviceMetrics": PHONE, "userAgent": AGENT})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     try:

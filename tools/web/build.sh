@@ -3,7 +3,8 @@
 #   WORK_DIR keeps libsodium built for the web, the picture generator and the build tree,
 #   so that a second run only rebuilds what changed; OUT_DIR receives the page, all a
 #   static web server needs: index.html, kvadrello.js and kvadrello.wasm, the web app
-#   manifest with its icons, the service worker sw.js that keeps the page for offline
+#   manifest with its icons (and a translated copy for each language but Russian, with
+#   texts.js, the page's texts in every language, made from po/), the service worker sw.js that keeps the page for offline
 #   use, and gzip (.gz) and, where the brotli tool is installed, brotli (.br) copies of
 #   the JavaScript and the wasm for a server that sends them as they are.
 set -euo pipefail
@@ -29,18 +30,21 @@ emcmake cmake -S "$repo" -B "$work/web" -DCMAKE_BUILD_TYPE=MinSizeRel -DKV_WERRO
 cmake --build "$work/web" -j"$jobs" --target kvadrello
 cp "$work/web/shell/kvadrello.js" "$work/web/shell/kvadrello.wasm" "$out/"
 cp "$repo/platform/web/index.html" "$repo/platform/web/manifest.webmanifest" "$out/"
+rm -f "$out"/manifest.*.webmanifest
+python3 "$repo/tools/web/page_texts.py" "$repo" "$out"
+manifests=$(cd "$out" && ls manifest.*.webmanifest 2>/dev/null | sort | tr '\n' ' ')
 "$work/host/tools/kv-picturegen" --web-icons "$out"
 # Python comes with emscripten.
 python3 "$repo/tools/web/recompress_png.py" "$out"/kvadrello-192.png "$out"/kvadrello-512.png
 
 # The service worker's cache is named after the files it keeps: a new build, a new cache.
-version=$(cd "$out" && cat index.html kvadrello.js kvadrello.wasm manifest.webmanifest \
-  kvadrello-192.png kvadrello-512.png | sha256sum | cut -c1-16)
-sed "s/@VERSION@/$version/" "$repo/platform/web/sw.js" >"$out/sw.js.tmp"
+version=$(cd "$out" && cat index.html texts.js kvadrello.js kvadrello.wasm manifest.webmanifest \
+  $manifests kvadrello-192.png kvadrello-512.png | sha256sum | cut -c1-16)
+sed "s/@VERSION@/$version/; s/@MANIFESTS@/${manifests% }/" "$repo/platform/web/sw.js" >"$out/sw.js.tmp"
 mv "$out/sw.js.tmp" "$out/sw.js"
 
 echo "== compressed copies"
-for f in kvadrello.js kvadrello.wasm sw.js index.html; do
+for f in kvadrello.js kvadrello.wasm sw.js index.html texts.js; do
   gzip -9 -n -c "$out/$f" >"$out/$f.gz"
   if command -v brotli >/dev/null; then
     brotli -q 11 -f -o "$out/$f.br" "$out/$f"
