@@ -4,6 +4,7 @@
 
 #include "platform/cp866.h"
 #include "platform/files.h"
+#include "platform/language.h"
 
 int16_t DbError = 0;
 std::string DatabaseDir;
@@ -13,18 +14,19 @@ namespace {
 constexpr std::string_view HeaderText = "\"Квадрелло\". База данных."_866;
 static_assert(HeaderText.size() == 25);
 
+// Each at most 32 characters (a dialog line's room), but for the two of the lock.
 constexpr std::string_view Messages[11] = {
     ""_866,
-    "Ошибка открытия файла %s"_866,
-    "Ошибка создания файла %s"_866,
-    "Ошибка поиска в файле %s"_866,
-    "Ошибка чтения файла %s"_866,
-    "Ошибка записи в файл %s"_866,
-    "Нет места на диске"_866,
-    "Файл %s имеет неверный заголовок"_866,
-    "Файл %s имеет неверную длину"_866,
-    "База данных занята другой копией"_866,
-    "Нет блокировки KVADRELO.LCK: запись запрещена"_866,
+    N_("Ошибка открытия файла %s"),
+    N_("Ошибка создания файла %s"),
+    N_("Ошибка поиска в файле %s"),
+    N_("Ошибка чтения файла %s"),
+    N_("Ошибка записи в файл %s"),
+    N_("Нет места на диске"),
+    N_("Файл %s имеет неверный заголовок"),
+    N_("Файл %s имеет неверную длину"),
+    N_("База данных занята другой копией"),
+    N_("Нет блокировки KVADRELO.LCK: запись запрещена"),
 };
 
 }  // namespace
@@ -86,7 +88,8 @@ bool FileExists(const std::string& path) { return NameTakenByFile(path); }
 
 std::string DbErrorText(std::string_view fileName, int16_t code) {
   int kind = std::abs(int(code)) % 100;
-  std::string text(kind < 11 ? Messages[kind] : std::string_view());
+  // The message in the current language; the name is stored data, as it is.
+  std::string text(kind < 11 && kind > 0 ? Translate(Messages[kind]) : std::string_view());
   size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, fileName);
   if (text.size() > 255) text.resize(255);

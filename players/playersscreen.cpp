@@ -9,8 +9,8 @@
 
 #include "db/database.h"
 #include "db/players.h"
-#include "platform/cp866.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "ui/boxes.h"
 #include "ui/image.h"
 #include "ui/inputfield.h"
@@ -26,32 +26,34 @@ constexpr int16_t ResultBack = 1;
 constexpr int16_t ResultNewPlayer = 10;
 constexpr int16_t ResultFirstSlot = 11;
 
-constexpr std::string_view ContinueButton = "\r Продолжить \r\r"_866;
-constexpr std::string_view WrongPassword = "Пароль указан неверно"_866;
+constexpr std::string_view ContinueButton = N_("\n Продолжить \n\n");
+constexpr std::string_view WrongPassword = N_("Пароль указан неверно");
+constexpr std::string_view GoOnButton = N_("\x03Вперед !");
+constexpr std::string_view BackButton = N_("\x03Назад...");
 
 // The keys of each window, shown on F1.
 constexpr std::string_view ListHelp =
-    "\x03Выбор игрока\r\r"
-    "Tab, Shift+Tab  следующий / предыдущий игрок\r"
-    "Enter           войти под этим именем (нужен пароль)\r"
-    "                на \"Новый игрок\" - зарегистрироваться\r"
-    "Esc             выйти (при запуске - конец работы)\r"_866;
+    N_("\x03Выбор игрока\n\n"
+       "Tab, Shift+Tab  следующий / предыдущий игрок\n"
+       "Enter           войти под этим именем (нужен пароль)\n"
+       "                на \"Новый игрок\" - зарегистрироваться\n"
+       "Esc             выйти (при запуске - конец работы)\n");
 
 constexpr std::string_view PasswordHelp =
-    "\x03Проверка пароля\r\r"
-    "Tab, Shift+Tab      следующее / предыдущее поле или кнопка\r"
-    "Стрелки, Home, End  по тексту поля\r"
-    "Backspace, Delete   стереть букву\r"
-    "Enter               нажать кнопку; в поле - \"Вперед !\"\r"
-    "Esc                 \"Назад...\": к списку игроков\r"_866;
+    N_("\x03Проверка пароля\n\n"
+       "Tab, Shift+Tab      следующее / предыдущее поле или кнопка\n"
+       "Стрелки, Home, End  по тексту поля\n"
+       "Backspace, Delete   стереть букву\n"
+       "Enter               нажать кнопку; в поле - \"Вперед !\"\n"
+       "Esc                 \"Назад...\": к списку игроков\n");
 
 constexpr std::string_view FormHelp =
-    "\x03Новый игрок\r\r"
-    "Tab, Shift+Tab      следующее / предыдущее поле или кнопка\r"
-    "Стрелки, Home, End  по тексту поля\r"
-    "Backspace, Delete   стереть букву\r"
-    "Enter               нажать кнопку; в поле - \"Вперед !\"\r"
-    "Esc                 \"Назад...\": к списку игроков\r"_866;
+    N_("\x03Новый игрок\n\n"
+       "Tab, Shift+Tab      следующее / предыдущее поле или кнопка\n"
+       "Стрелки, Home, End  по тексту поля\n"
+       "Backspace, Delete   стереть букву\n"
+       "Enter               нажать кнопку; в поле - \"Вперед !\"\n"
+       "Esc                 \"Назад...\": к списку игроков\n");
 
 struct PlayersScreenState {
   // The record of the player logging in or registering; it becomes CurrentPlayer only
@@ -80,6 +82,11 @@ std::string_view TrimBlanks(std::string_view s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// The x at which a label of plain text stands centred in a window of that width.
+int16_t CentredIn(int width, std::string_view label) {
+  return int16_t((width - 8 * int(label.size())) / 2);
+}
+
 // A name that looks like a listed one is that player: the password decides.
 bool NameInTable(std::string_view name) { return PlayerSlotOf(name) >= 0; }
 
@@ -102,7 +109,7 @@ std::string PlayerRowText(int slot, const PlayerEntry& entry) {
 
 void BuildPlayerList() {
   OpenWindow(10, 10, 50, 50, "");
-  SetWindowHelp(ListHelp);
+  SetWindowHelp(Translate(ListHelp));
   SetViewPort(10, 10, 629, 469, false);
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 5; ++k)
@@ -129,7 +136,7 @@ void BuildPlayerList() {
   SetColor(0);
   Bar(38, 390, 276, 420);
   Rectangle(37, 389, 277, 421);
-  AddButton(46, 398, 224, 16, nullptr, "\x03Новый игрок"_866, ResultNewPlayer, false);
+  AddButton(46, 398, 224, 16, nullptr, T_("\x03Новый игрок"), ResultNewPlayer, false);
   FadeIn(ProgramPalette);
 }
 
@@ -138,21 +145,21 @@ bool LogInListed(int slot) {
   if (!LoadWithRetry(PlayerTable[slot].name.Str())) return false;
 
   std::string typed;
-  OpenWindow(230, 170, 200, 140, "Проверка пароля"_866);
-  SetWindowHelp(PasswordHelp);
-  DrawDialogText(20, 40, 40, 14, "Игрок"_866);
+  OpenWindow(230, 170, 200, 140, T_("Проверка пароля"));
+  SetWindowHelp(Translate(PasswordHelp));
+  DrawDialogText(20, 40, 40, 14, T_("Игрок"));
   SetColourSlot(DialogTextSlot, GetColourSlot(FieldLabelSlot));
   DrawDialogText(84, 40, 96, 14, Login.working.name.Str());
   SetColourScheme(ProgramColourScheme);
-  AddInputField(92, 65, typed, 10, 10, 20, 65, "Пароль"_866, true, '*');
-  AddButton(10, 110, 80, 16, nullptr, "\x03Вперед !"_866, ResultLogin, true);
-  AddButton(110, 110, 80, 16, nullptr, "\x03Назад..."_866, ResultBack, false);
+  AddInputField(92, 65, typed, 10, 10, 20, 65, T_("Пароль"), true, '*');
+  AddButton(10, 110, 80, 16, nullptr, Translate(GoOnButton), ResultLogin, true);
+  AddButton(110, 110, 80, 16, nullptr, Translate(BackButton), ResultBack, false);
 
   int16_t r;
   for (;;) {
     r = RunDialog();
     if (r == ResultLogin && !PasswordMatches(typed, Login.working)) {
-      MessageBox(WrongPassword, nullptr, ContinueButton);
+      MessageBox(Translate(WrongPassword), nullptr, Translate(ContinueButton));
       // A retyped password starts afresh rather than running on behind the wrong one.
       WipeTypedText(typed);
       RestartInputField(typed);
@@ -168,19 +175,24 @@ bool LogInListed(int slot) {
 
 // The registration form; true when a player logged in through it.
 bool Register() {
-  OpenWindow(160, 140, 320, 200, "Новый игрок"_866);
-  SetWindowHelp(FormHelp);
+  OpenWindow(160, 140, 320, 200, T_("Новый игрок"));
+  SetWindowHelp(Translate(FormHelp));
   Login.working = PlayerRecord{};
 
   // The form keeps what was typed; the texts are copied into the working record only
   // when they are used, so a loaded player's stored password is never put on the screen.
   std::string name, password, confirmation;
-  AddInputField(112, 45, name, 12, 12, 72, 28, "Здесь введите свое имя"_866, false, '*');
-  AddInputField(120, 85, password, 10, 10, 84, 68, "Здесь - свой пароль"_866, true, '*');
-  AddInputField(120, 125, confirmation, 10, 10, 12, 108,
-                "А здесь еще раз пароль - для проверки"_866, true, '*');
-  AddButton(40, 160, 100, 16, nullptr, "\x03Вперед !"_866, ResultLogin, true);
-  AddButton(180, 160, 100, 16, nullptr, "\x03Назад..."_866, ResultBack, false);
+  // The labels stand centred over the form, as the texts as written are placed.
+  const std::string_view nameLabel = T_("Здесь введите свое имя");
+  const std::string_view passwordLabel = T_("Здесь - свой пароль");
+  const std::string_view againLabel = T_("А здесь еще раз пароль - для проверки");
+  AddInputField(112, 45, name, 12, 12, CentredIn(320, nameLabel), 28, nameLabel, false, '*');
+  AddInputField(120, 85, password, 10, 10, CentredIn(320, passwordLabel), 68, passwordLabel, true,
+                '*');
+  AddInputField(120, 125, confirmation, 10, 10, CentredIn(320, againLabel), 108, againLabel, true,
+                '*');
+  AddButton(40, 160, 100, 16, nullptr, Translate(GoOnButton), ResultLogin, true);
+  AddButton(180, 160, 100, 16, nullptr, Translate(BackButton), ResultBack, false);
 
   bool done = false;
   for (;;) {
@@ -190,15 +202,15 @@ bool Register() {
     // The field keeps what was typed; the trimmed name is the one that counts.
     const std::string_view typedName = TrimBlanks(name);
     if (typedName.empty()) {
-      MessageBox("\r\x03Введите имя !\r\r"_866, nullptr, ContinueButton);
+      MessageBox(T_("\n\x03Введите имя !\n\n"), nullptr, Translate(ContinueButton));
       continue;
     }
     if (password.empty()) {
-      MessageBox("\r\x03Введите пароль !\r\r"_866, nullptr, ContinueButton);
+      MessageBox(T_("\n\x03Введите пароль !\n\n"), nullptr, Translate(ContinueButton));
       continue;
     }
     if (confirmation != password) {
-      MessageBox("\r\x03Повторите ввод пароля !\r\r"_866, nullptr, ContinueButton);
+      MessageBox(T_("\n\x03Повторите ввод пароля !\n\n"), nullptr, Translate(ContinueButton));
       continue;
     }
     if (!NameInTable(typedName)) {
@@ -211,7 +223,7 @@ bool Register() {
     }
     if (!LoadWithRetry(typedName)) continue;
     if (!PasswordMatches(confirmation, Login.working)) {
-      MessageBox(WrongPassword, nullptr, ContinueButton);
+      MessageBox(Translate(WrongPassword), nullptr, Translate(ContinueButton));
       WipeTypedText(confirmation);
       RestartInputField(confirmation);
       WipeTypedText(password);
@@ -242,11 +254,11 @@ bool PlayersScreen() {
     Login.noticeShown = true;
     std::string text = "\r\x03" + (DatabaseReadOnly ? DbErrorText(LockFileName, DbLockUnusable)
                                                     : DbErrorText(IndexFileName, IndexNotStored));
-    text +=
-        DatabaseReadOnly
-            ? "\r\r\x03Игра продолжится, но сохранить\r\x03результаты не удастся.\r\r"_866
-            : "\r\r\x03Игра продолжится, но сохранить\r\x03результаты, возможно, не удастся.\r\r"_866;
-    MessageBox(text, nullptr, ContinueButton);
+    text += DatabaseReadOnly
+                ? T_("\n\n\x03Игра продолжится, но сохранить\n\x03результаты не удастся.\n\n")
+                : T_("\n\n\x03Игра продолжится, но сохранить\n\x03результаты, возможно, не "
+                     "удастся.\n\n");
+    MessageBox(text, nullptr, Translate(ContinueButton));
   }
   int16_t code;
   do {

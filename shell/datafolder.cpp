@@ -48,14 +48,14 @@ std::string HomeFromPasswordFile() {
 bool MakeFolders(const std::string& path, std::string& error) {
   if (IsFolder(path)) return true;
   if (NameTaken(path)) {
-    error = path + " is not a folder";
+    error = FillIn(Tu_("%1 is not a folder"), {path});
     return false;
   }
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), error))
     return false;
   if (::mkdir(path.c_str(), 0700) != 0 && !(errno == EEXIST && IsFolder(path))) {
-    error = "cannot make the folder " + path + ": " + std::strerror(errno);
+    error = FillIn(Tu_("cannot make the folder %1: %2"), {path, std::strerror(errno)});
     return false;
   }
   ::chmod(path.c_str(), 0700);  // whatever the umask left
@@ -106,7 +106,7 @@ DataFolder ChooseDataFolder(const DataFolderQuery& query) {
   else if (!query.home.empty() && query.home[0] == '/')
     base = WithoutTrailingSlashes(query.home) + "/.local/share";
   else {
-    folder.error = "neither XDG_DATA_HOME nor HOME names a folder for the database";
+    folder.error = Tu_("neither XDG_DATA_HOME nor HOME names a folder for the database");
     return folder;
   }
   folder.path = WithoutTrailingSlashes(base) + "/kvadrello";
@@ -114,16 +114,17 @@ DataFolder ChooseDataFolder(const DataFolderQuery& query) {
 }
 
 std::string DescribeDataFolder(const DataFolder& folder) {
-  if (!folder.error.empty()) return "none: " + folder.error;
+  if (!folder.error.empty()) return FillIn(Tu_("none: %1"), {folder.error});
   switch (folder.kind) {
     case DataFolderKind::Given:
-      return folder.path + " (given with --data)";
+      return FillIn(Tu_("%1 (given with --data)"), {folder.path});
     case DataFolderKind::Executable:
-      return folder.path + " (beside the executable)";
+      return FillIn(Tu_("%1 (beside the executable)"), {folder.path});
     case DataFolderKind::UserData:
-      return folder.path + (IsFolder(folder.path)
-                                ? " (the user's data folder)"
-                                : " (the user's data folder; made on the first start)");
+      return FillIn(IsFolder(folder.path)
+                        ? Tu_("%1 (the user's data folder)")
+                        : Tu_("%1 (the user's data folder; made on the first start)"),
+                    {folder.path});
   }
   return folder.path;
 }
@@ -135,7 +136,7 @@ bool PrepareDataFolder(const DataFolder& folder, std::string& error) {
   }
   if (folder.kind != DataFolderKind::UserData) {
     if (!IsFolder(folder.path)) {
-      error = folder.path + " is not a folder";
+      error = FillIn(Tu_("%1 is not a folder"), {folder.path});
       return false;
     }
     // A first start of the user's folder once interrupted and then given with --data.
@@ -153,32 +154,35 @@ namespace {
 
 constexpr int UsageError = 2;
 
+// The help is a pattern, not a printf format: a translation cannot make printf read
+// what is not there.
 void PrintHelp(const DataFolder& folder) {
-  std::printf(
-      "usage: kvadrello [--data DIR] [--scale=integer] [--lang ru|en]\n"
-      "Kvadrello, a keyboard-only pentomino puzzle game.\n"
-      "  --data DIR   keep the database in DIR (an existing folder)\n"
-      "  --scale=integer\n"
-      "               enlarge the screen by whole factors only; by default it fills the\n"
-      "               window, 4 : 3 kept, its pixels sharp blocks between whole factors\n"
-      "  --lang ru|en the language of the game's texts; by default the locale's\n"
-      "               (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), Russian when it has neither\n"
-      "  --help       this text, with the folder the database is kept in\n"
-      "  --version    the version\n"
-      "Without --data the database is beside the executable when that folder holds one, or\n"
-      "may be written and is not where the game was installed; otherwise it is in\n"
-      "$XDG_DATA_HOME/kvadrello (~/.local/share/kvadrello), made with the classic figures\n"
-      "on the first start.\n"
-      "Database folder: %s\n",
-      DescribeDataFolder(folder).c_str());
+  const std::string help = FillIn(
+      Tu_("usage: kvadrello [--data DIR] [--scale=integer] [--lang ru|en]\n"
+          "Kvadrello, a keyboard-only pentomino puzzle game.\n"
+          "  --data DIR   keep the database in DIR (an existing folder)\n"
+          "  --scale=integer\n"
+          "               enlarge the screen by whole factors only; by default it fills the\n"
+          "               window, 4 : 3 kept, its pixels sharp blocks between whole factors\n"
+          "  --lang ru|en the language of the game's texts; by default the locale's\n"
+          "               (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), Russian when it has neither\n"
+          "  --help       this text, with the folder the database is kept in\n"
+          "  --version    the version\n"
+          "Without --data the database is beside the executable when that folder holds one, or\n"
+          "may be written and is not where the game was installed; otherwise it is in\n"
+          "$XDG_DATA_HOME/kvadrello (~/.local/share/kvadrello), made with the classic figures\n"
+          "on the first start.\n"
+          "Database folder: %1\n"),
+      {DescribeDataFolder(folder)});
+  std::fputs(help.c_str(), stdout);
 }
 
-bool Usage(const std::string& why, int& status) {
-  std::fprintf(
-      stderr,
-      "kvadrello: %s\nusage: kvadrello [--data DIR] [--scale=integer] [--lang ru|en] | --help | "
-      "--version\n",
-      why.c_str());
+bool Usage(std::string_view why, int& status) {
+  const std::string text = FillIn(Tu_("kvadrello: %1\nusage: kvadrello [--data DIR] "
+                                      "[--scale=integer] [--lang ru|en] | --help | "
+                                      "--version\n"),
+                                  {why});
+  std::fputs(text.c_str(), stderr);
   status = UsageError;
   return false;
 }
@@ -199,16 +203,21 @@ DataOption ReadDataOption(const std::vector<std::string>& args, size_t& i, std::
 
 bool GameCommandLine(const std::vector<std::string>& args, int& status) {
   status = 0;
+  // The language first, so that every message speaks it wherever --lang stands.
   SetLanguage(LanguageFromEnvironment());
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string code, folder;
+    if (ReadDataOption(args, i, folder) != DataOption::None) continue;
+    if (ReadLanguageOption(args, i, code) == LanguageOption::Unknown)
+      return Usage(FillIn(Tu_("--lang takes one of %1"), {LanguageList()}), status);
+  }
   std::string given;
   bool help = false, version = false, hasData = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string code;
-    if (const LanguageOption lang = ReadLanguageOption(args, i, code);
-        lang != LanguageOption::None) {
-      if (lang == LanguageOption::Unknown)
-        return Usage("--lang takes one of " + LanguageList(), status);
+    if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
+      ReadLanguageOption(args, i, code);  // known to be good: read above
     } else if (a == "--help" || a == "-h")
       help = true;
     else if (a == "--version")
@@ -216,13 +225,13 @@ bool GameCommandLine(const std::vector<std::string>& args, int& status) {
     else if (a == "--scale=integer" || a == "--scale=sharp")
       SetWholeFactorsOnly(a == "--scale=integer");
     else if (a == "--scale" || a.rfind("--scale=", 0) == 0)
-      return Usage("--scale takes integer or sharp", status);
+      return Usage(Tu_("--scale takes integer or sharp"), status);
     else if (const DataOption data = ReadDataOption(args, i, given); data != DataOption::None) {
-      if (hasData) return Usage("--data is given twice", status);
+      if (hasData) return Usage(Tu_("--data is given twice"), status);
       hasData = true;
-      if (data == DataOption::NoFolder) return Usage("--data needs a folder", status);
+      if (data == DataOption::NoFolder) return Usage(Tu_("--data needs a folder"), status);
     } else
-      return Usage("unknown argument " + a, status);
+      return Usage(FillIn(Tu_("unknown argument %1"), {a}), status);
   }
   const DataFolder folder = ChooseDataFolder(DataFolderQueryNow(given));
   if (help) {
@@ -234,7 +243,7 @@ bool GameCommandLine(const std::vector<std::string>& args, int& status) {
     return false;
   }
   if (folder.kind == DataFolderKind::Given && !IsFolder(folder.path))
-    return Usage(given + " is not a folder", status);
+    return Usage(FillIn(Tu_("%1 is not a folder"), {given}), status);
   std::string error;
   if (!PrepareDataFolder(folder, error)) {
     // Like a database that cannot be opened: a message, and the game's exit code 0.

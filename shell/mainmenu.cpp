@@ -3,7 +3,6 @@
 #include "db/figures.h"
 #include "db/players.h"
 #include "game/gamescreen.h"
-#include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "players/playersscreen.h"
@@ -22,18 +21,18 @@ enum : int16_t { EndProgram = 1, ChangePlayer = 2, ComposeTask = 3, SolveTask = 
 
 // The keys of the menu, shown on F1.
 constexpr std::string_view MenuHelp =
-    "\x03Главное меню\r\r"
-    "Tab, Shift+Tab  следующий / предыдущий пункт\r"
-    "Enter           выбрать пункт\r"
-    "Esc             завершить работу\r"_866;
+    N_("\x03Главное меню\n\n"
+       "Tab, Shift+Tab  следующий / предыдущий пункт\n"
+       "Enter           выбрать пункт\n"
+       "Esc             завершить работу\n");
 
 // Who plays, on a small plate of the menu's own kind below the entries (coordinates
-// relative to the menu's origin, 10, 10).
+// relative to the menu's origin, 10, 10); the plate is as wide as its text.
 void DrawPlayerLine() {
-  std::string text("Игрок: "_866);
-  text += CurrentPlayer.name.Str();
-  text += "   IQ: ";
-  text += NumberToText(CurrentPlayer.iq, 1, 0);
+  // Room: the entries' plates' width less the plate's margins.
+  // fit: 66
+  const std::string text = FillIn(T_("Игрок: %1   IQ: %2"),
+                                  {CurrentPlayer.name.Str(), NumberToText(CurrentPlayer.iq, 1, 0)});
   const int w = 8 * int(text.size()) + 16;
   const int x = (640 - w) / 2 - 10, y = 406;
   SetFillStyle(SolidFill, 2);
@@ -46,7 +45,7 @@ void DrawPlayerLine() {
 int16_t RunMenu() {
   // The window only carries the buttons; the menu covers the whole screen around it.
   OpenWindow(10, 10, 50, 50, "");
-  SetWindowHelp(MenuHelp);
+  SetWindowHelp(Translate(MenuHelp));
   SetViewPort(10, 10, 629, 469, false);
   for (int j = 0; j < 5; ++j) {
     for (int i = 0; i < 4; ++i)

@@ -10,6 +10,7 @@
 #include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "platform/mouse.h"
 #include "players/playersscreen.h"
 #include "ui/image.h"
@@ -40,21 +41,19 @@ void StartUp() {
     // copy leaves the folder alone and says why.
     std::string folder = DatabaseDir;
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    std::string text("База данных в папке "_866);
-    text += Utf8ToCp866(folder);
-    text += " занята другой копией программы."_866;
-    ConsoleWriteLine(text);
+    ConsoleWriteLine(FillIn(T_("База данных в папке %1 занята другой копией программы."),
+                            {Utf8ToCp866(folder)}));
     EndProgram();
   }
   if (DbError != 0) {
-    ConsoleWriteLine("Ошибка инициализации базы данных."_866);
+    ConsoleWriteLine(T_("Ошибка инициализации базы данных."));
     if (const char* name = DbCodeFileName(DbError)) ConsoleWrite(DbErrorText(name, DbError));
     EndProgram();
   }
   int driver = VGA, mode = VGAHi;
   InitGraph(driver, mode, "");
   if (driver < 0) {
-    ConsoleWriteLine("Невозможно проинициализировать VGA-графику"_866);
+    ConsoleWriteLine(T_("Невозможно проинициализировать VGA-графику"));
     EndProgram();
   }
   SetColourScheme(ProgramColourScheme);

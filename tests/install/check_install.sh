@@ -120,8 +120,10 @@ data=$home/.local/share/kvadrello
 out=$(env -i HOME="$home" "$prefix/$bindir/kvadrello-figures" list 5 2>&1) ||
   fail "the installed tool cannot list: $out"
 grep -q "author Классика" <<<"$out" || fail "no classic figures of five pieces: $out"
-env -i HOME="$home" "$prefix/$bindir/kvadrello" --help | grep -qx "Database folder: $data (.*)" ||
-  fail "kvadrello --help does not name $data"
+env -i LC_ALL=en_US.UTF-8 HOME="$home" "$prefix/$bindir/kvadrello" --help |
+  grep -qx "Database folder: $data (.*)" || fail "kvadrello --help does not name $data"
+env -i HOME="$home" "$prefix/$bindir/kvadrello" --help | grep -qx "Папка базы данных: $data (.*)" ||
+  fail "kvadrello --help without a locale does not name $data in Russian"
 
 # Staged for a package: the files under DESTDIR, the desktop entry naming the final place.
 DESTDIR=$work/stage "$cmake" --install "$build" --prefix /usr >"$work/stage.log" 2>&1 ||

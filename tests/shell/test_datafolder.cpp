@@ -78,10 +78,12 @@ std::string Substitute(std::string text, const std::string& t) {
   return text;
 }
 
-RunResult RunIn(const TempDir& t, const FolderCase& c, const std::string& args) {
-  return RunCommand("cd / && env -i HOME='" + t.File("home") + "' " + Substitute(c.env, t.path) +
-                    " '" + t.File(ProgramFolder(c.layout)) + "/" + c.program + "' " +
-                    Substitute(args, t.path) + " 2>/dev/null");
+// The programs speak Russian without a locale; lang adds one.
+RunResult RunIn(const TempDir& t, const FolderCase& c, const std::string& args,
+                const std::string& lang = "") {
+  return RunCommand("cd / && env -i HOME='" + t.File("home") + "' " + lang + " " +
+                    Substitute(c.env, t.path) + " '" + t.File(ProgramFolder(c.layout)) + "/" +
+                    c.program + "' " + Substitute(args, t.path) + " 2>/dev/null");
 }
 
 const std::vector<std::string> Candidates = {"copy", "prefix/games", "home/.local/share/kvadrello",
@@ -123,7 +125,7 @@ TEST(DataFolder, ChosenInOrderAndUsed) {
     // --help names the folder and makes nothing.
     std::string helpArgs = c.args + " --help";
     if (tool) helpArgs.replace(helpArgs.find("add-classics"), 12, "");
-    const RunResult help = RunIn(t, c, helpArgs);
+    const RunResult help = RunIn(t, c, helpArgs, "LC_ALL=en_US.UTF-8");
     EXPECT_EQ(help.status, 0);
     if (!(tool && c.args.rfind("T/", 0) == 0)) {  // with DIR given the tool names no default
       EXPECT_NE(help.output.find("older: " + t.File(c.folder) + " ("), std::string::npos)
@@ -186,7 +188,7 @@ TEST(DataFolder, UserFolderIsMadeOnceAndNeverTakenForAFile) {
       fs::create_symlink(v.File("nowhere"), place);
     else
       std::ofstream(place) << "mine\n";
-    const RunResult r = RunCommand("env -i HOME='" + v.File("home") + "' '" +
+    const RunResult r = RunCommand("env -i LC_ALL=en_US.UTF-8 HOME='" + v.File("home") + "' '" +
                                    v.File("prefix/games/kvadrello") + "' 2>&1");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "kvadrello: " + place + " is not a folder\n");
@@ -210,16 +212,59 @@ TEST(DataFolder, CommandLineMistakesAreUsageErrors) {
        "kvadrello: " + t.File("missing") + " is not a folder"},
       {game + "--data a --data b", 2, "kvadrello: --data is given twice"},
       {game + "--version", 0, "kvadrello 1"},
-      {game + "--scale=blurry", 2, "kvadrello: --scale takes integer or sharp"},
+      {game + "--scale=blurry", 2, "kvadrello: --scale takes integer or sharp\n"},
       {game + "--scale=integer --version", 0, "kvadrello 1"},
       {tool + "--data", 2, "kvadrello-figures: --data needs a folder"},
       {tool + "frobnicate", 2, "usage: kvadrello-figures"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    const RunResult r = RunCommand(c.command + " 2>&1");
+    const RunResult r = RunCommand("env -i LC_ALL=en_US.UTF-8 " + c.command + " 2>&1");
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.output.rfind(c.firstLine, 0), 0u) << r.output;
+  }
+  EXPECT_FALSE(Exists(t.File("copy/PLAYERS.KDB")));
+}
+
+// The console speaks the language of the locale or of --lang, wherever --lang stands, and
+// Russian without a locale; the first line of the output names what was asked.
+TEST(DataFolder, HelpAndMistakesSpeakTheChosenLanguage) {
+  TempDir t;
+  MakeLayout(t, Layout::Copy);
+  const std::string game = "'" + t.File("copy/kvadrello") + "'";
+  const std::string RussianHelp = "использование: kvadrello [--data ПАПКА]";
+  const std::string EnglishHelp = "usage: kvadrello [--data DIR]";
+  const struct {
+    std::string environment, args;
+    int status;
+    std::string firstLine, alsoSays;
+  } cases[] = {
+      {"", "--help", 0, RussianHelp, "\nПапка базы данных: " + t.File("copy")},
+      {"LANG=en_US.UTF-8", "--help", 0, EnglishHelp, "\nDatabase folder: " + t.File("copy")},
+      {"LC_MESSAGES=en_GB.UTF-8 LANG=ru_RU.UTF-8", "-h", 0, EnglishHelp, "(beside the executable)"},
+      {"LANG=de_DE.UTF-8", "--help", 0, RussianHelp, "(рядом с программой)"},
+      {"LANGUAGE=en", "--help", 0, RussianHelp, "--lang ru|en"},  // no locale: LANGUAGE unread
+      {"LANG=ru_RU.UTF-8", "--help --lang en", 0, EnglishHelp, ""},
+      {"LANG=en_US.UTF-8", "--lang=ru --help", 0, RussianHelp, ""},
+      {"LANG=en_US.UTF-8", "--frobnicate --lang ru", 2,
+       "kvadrello: неизвестный аргумент --frobnicate\n", "\nиспользование: kvadrello"},
+      {"", "--scale=blurry --lang=en", 2, "kvadrello: --scale takes integer or sharp\n",
+       "\nusage: kvadrello"},
+      {"", "--lang xx", 2, "kvadrello: --lang принимает одно из: ru, en\n", ""},
+      {"LANG=en_US.UTF-8", "--help --lang", 2, "kvadrello: --lang takes one of ru, en\n", ""},
+      {"LANG=en_US.UTF-8", "--lang= --help", 2, "kvadrello: --lang takes one of ru, en\n", ""},
+      {"LANG=en_US.UTF-8", "--lang EN", 2, "kvadrello: --lang takes one of ru, en\n", ""},
+      // The folder after --data is never taken for an option.
+      {"", "--data --lang", 2, "kvadrello: --lang - не папка\n", ""},
+      {"", "--data --lang --lang en", 2, "kvadrello: --lang is not a folder\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment + " " + c.args);
+    const RunResult r =
+        RunCommand("cd / && env -i " + c.environment + " " + game + " " + c.args + " 2>&1");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output.rfind(c.firstLine, 0), 0u) << r.output;
+    EXPECT_NE(r.output.find(c.alsoSays), std::string::npos) << r.output;
   }
   EXPECT_FALSE(Exists(t.File("copy/PLAYERS.KDB")));
 }

@@ -132,21 +132,32 @@ TEST(StartUp, GameWithoutADisplayChecksTheDatabaseBesideItselfThenSaysSo) {
   std::filesystem::permissions(dir.File("kvadrello"), std::filesystem::perms::owner_all);
   // Started from another directory, with no display to be found, whatever the caller's
   // locale: the messages are the same UTF-8 bytes with none, C, UTF-8 or a locale that
-  // does not exist.
-  const char* environments[] = {
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-      "env -i",
-      "env -i LC_ALL=C",
-      "env -i LANG=C.UTF-8",
-      "env -i LANG=ru_RU.KOI8-R LC_ALL=ru_RU.CP866",
+  // does not exist; an English locale gives them in English.
+  const std::string Locale = "-u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG";
+  const std::string EnglishDbFailure = "Database initialisation error.\n";
+  const struct {
+    std::string environment;
+    std::string noGraphics, dbFailure, cannotCreate;
+  } cases[] = {
+      {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Locale, NoGraphics, DbFailure,
+       "Ошибка создания файла PLAYERS.KDB"},
+      {"env -i", NoGraphics, DbFailure, "Ошибка создания файла PLAYERS.KDB"},
+      {"env -i LC_ALL=C", NoGraphics, DbFailure, "Ошибка создания файла PLAYERS.KDB"},
+      {"env -i LANG=C.UTF-8", NoGraphics, DbFailure, "Ошибка создания файла PLAYERS.KDB"},
+      {"env -i LANG=ru_RU.KOI8-R LC_ALL=ru_RU.CP866", NoGraphics, DbFailure,
+       "Ошибка создания файла PLAYERS.KDB"},
+      {"env -i LANG=en_US.UTF-8", "Cannot start VGA graphics\n", EnglishDbFailure,
+       "Cannot create file PLAYERS.KDB"},
+      {"env -i LANG=ru_RU.UTF-8 LANGUAGE=en_GB:ru", "Cannot start VGA graphics\n", EnglishDbFailure,
+       "Cannot create file PLAYERS.KDB"},
   };
-  for (const char* environment : environments) {
-    SCOPED_TRACE(environment);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
     std::filesystem::remove_all(dir.File("PLAYERS.KDB"));
     std::string command =
-        std::string("cd / && ") + environment + " '" + dir.File("kvadrello") + "' 2>/dev/null";
+        "cd / && " + c.environment + " '" + dir.File("kvadrello") + "' 2>/dev/null";
     RunResult r = RunCommand(command);
-    EXPECT_EQ(r.output, NoGraphics);
+    EXPECT_EQ(r.output, c.noGraphics);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(FileSize(dir.File("PLAYERS.KDB")), 14410);
     EXPECT_EQ(FileSize(dir.File("PICINDEX.KDB")), 45108);
@@ -156,7 +167,7 @@ TEST(StartUp, GameWithoutADisplayChecksTheDatabaseBesideItselfThenSaysSo) {
     std::filesystem::remove(dir.File("PLAYERS.KDB"));
     std::filesystem::create_directory(dir.File("PLAYERS.KDB"));
     r = RunCommand(command);
-    EXPECT_EQ(r.output, DbFailure + "Ошибка создания файла PLAYERS.KDB");
+    EXPECT_EQ(r.output, c.dbFailure + c.cannotCreate);
     EXPECT_EQ(r.status, 0);
   }
 }
