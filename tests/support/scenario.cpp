@@ -120,12 +120,7 @@ RunResult RunScenario(const std::string& dir, const std::string& script) {
 const std::vector<std::string>& ExpectedUntranslated(const std::string& language) {
   static const std::vector<std::string> none;
   // Their translations are on the way; the list only ever gets shorter.
-  static const std::vector<std::string> english = {
-      "Внимание",
-      "Подтвердите",
-      "\x03Понятно",
-      "Клавиши",
-  };
+  static const std::vector<std::string> english = {};
   return language == "en" ? english : none;
 }
 
