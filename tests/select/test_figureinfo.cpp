@@ -106,11 +106,22 @@ TEST_F(FigureInfoTest, CompletePanelShowsPreviewAuthorIqAndResults) {
 // database holds, the author's and the players' names, is shown as stored.
 TEST_F(FigureInfoTest, InEnglishTheLabelsChangeAndTheStoredNamesStay) {
   const LanguageScope english("en");
-  ShowFigureInfo();
-  EXPECT_TRUE(Selection.infoComplete);
-  const ScreenArea expected = ExpectedPanelContent(figure, {"BY: ", "IQ:", "BEST TIMES:"});
-  const ScreenArea actual = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
-  EXPECT_TRUE(actual == expected) << DescribeDifferences(actual, expected);
+  // The twelve letters of the fixture's author, then a name that looks like the
+  // placeholders of a translated text.
+  for (const char* author : {"", "50%_%1%%2"}) {
+    SCOPED_TRACE(author);
+    if (*author) {
+      figure.author.Set(author);
+      WriteFigure(5, 0, figure);
+      ASSERT_EQ(DbError, 0);
+      Selection.infoComplete = false;
+    }
+    ShowFigureInfo();
+    EXPECT_TRUE(Selection.infoComplete);
+    const ScreenArea expected = ExpectedPanelContent(figure, {"BY: ", "IQ:", "BEST TIMES:"});
+    const ScreenArea actual = CopyArea(AreaX1, AreaY1, AreaX2, AreaY2);
+    EXPECT_TRUE(actual == expected) << DescribeDifferences(actual, expected);
+  }
   EXPECT_TRUE(UntranslatedTexts().empty()) << UntranslatedTexts().front();
 }
 
