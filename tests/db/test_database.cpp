@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/cp866.h"
+#include "platform/language.h"
 #include "tests/db/db_fixture.h"
 
 namespace {
@@ -48,6 +49,34 @@ TEST(DbTexts, ErrorTexts) {
   };
   for (const Case& c : cases) EXPECT_EQ(DbErrorText(c.file, c.code), std::string(c.text)) << c.code;
   EXPECT_EQ(DbErrorText(std::string(300, 'A'), -1).size(), 255u);
+}
+
+// In English the same messages, the file's name in its place; the empty ones stay empty.
+TEST(DbTexts, ErrorTextsInEnglish) {
+  ASSERT_TRUE(SetLanguage("en"));
+  const struct {
+    const char* file;
+    int16_t code;
+    const char* text;
+  } cases[] = {
+      {"PLAYERS.KDB", 0, ""},
+      {"PICINDEX.KDB", -200, ""},
+      {"PLAYERS.KDB", -1, "Cannot open file PLAYERS.KDB"},
+      {"PIC12.KDB", -102, "Cannot create file PIC12.KDB"},
+      {"PIC05.KDB", -3, "Seek error in file PIC05.KDB"},
+      {"PICINDEX.KDB", -204, "Cannot read file PICINDEX.KDB"},
+      {"PLAYERS.KDB", -5, "Cannot write file PLAYERS.KDB"},
+      {"PICINDEX.KDB", -206, "The disk is full"},
+      {"PLAYERS.KDB", -7, "File PLAYERS.KDB has a wrong header"},
+      {"PIC03.KDB", -8, "File PIC03.KDB has a wrong length"},
+      {"PLAYERS.KDB", -9, "Database in use by another copy"},
+      {"PIC04.KDB", -10, "Cannot lock KVADRELO.LCK: no saving"},
+      {"%s.KDB", -1, "Cannot open file %s.KDB"},  // a name is put in once, as it is
+      {"PLAYERS.KDB", -11, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DbErrorText(c.file, c.code), c.text) << c.code;
+  SetLanguage(SourceLanguage);
+  EXPECT_EQ(DbErrorText("PLAYERS.KDB", -1), std::string("Ошибка открытия файла PLAYERS.KDB"_866));
 }
 
 class OpenDatabaseTest : public DbTest {};

@@ -1,6 +1,7 @@
 // The login gate, driven by keys on the headless screen with a real players file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/headless/headless.h"
+#include "platform/language.h"
 #include "platform/video.h"
 #include "players/playersscreen.h"
 #include "tests/support/scenario.h"
@@ -152,6 +154,64 @@ TEST_F(PlayersScreenTest, RegistrationRefusesIncompleteFormsInOrder) {
   ExpectMessageShown(dir.File("no-password.png"), EnterPassword);
   ExpectMessageShown(dir.File("no-confirmation.png"), RepeatPassword);
   ExpectMessageShown(dir.File("differs.png"), RepeatPassword);
+}
+
+// The same refusals in English: each box is as wide as its own text, the form's labels
+// stand centred over it as the Russian ones do, and the Russian screens are those above.
+struct LanguageScope {
+  explicit LanguageScope(const char* code) { EXPECT_TRUE(SetLanguage(code)); }
+  ~LanguageScope() { SetLanguage(SourceLanguage); }
+};
+
+// The middle of the label's glyph pixels in the form's rows y0..y0+13 (window-relative),
+// the window being at (160, 140) and 320 wide.
+int LabelMiddle(const Screenshot& shot, int y0) {
+  const uint32_t background = shot.At(162, 140 + y0);
+  int left = 1000, right = -1;
+  for (int y = 140 + y0; y < 140 + y0 + 14; ++y)
+    for (int x = 162; x < 478; ++x)
+      if (shot.At(x, y) != background) left = std::min(left, x), right = std::max(right, x);
+  return (left + right + 1) / 2 - 160;
+}
+
+TEST_F(PlayersScreenTest, InEnglishTheBoxesFitTheirTextsAndTheLabelsStandCentred) {
+  AddPlayer("Иван", "ключ", 77, 9);
+  const struct {
+    const char* language;
+    MessageGeometry name, password, repeat, wrong;
+  } cases[] = {
+      {"ru", EnterName, EnterPassword, RepeatPassword, WrongPasswordBox},
+      {"en",
+       {"Type a name !", 254, 162},
+       {"Type password !", 246, 162},
+       {"Retype the password !", 222, 162},
+       {"Wrong password", 254, 176}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    LanguageScope language(c.language);
+    auto shot = [&](const char* name) { HeadlessQueueShot(dir.File(name), name); };
+    HeadlessQueueKeys((Keys() << KeyShiftTab << KeyEnter).list);
+    shot("form.png");
+    HeadlessQueueKeys({KeyEnter});
+    shot("empty.png");
+    HeadlessQueueKeys((Keys() << KeyEnter << "Олег" << KeyEnter).list);
+    shot("no-password.png");
+    HeadlessQueueKeys((Keys() << KeyEnter << KeyTab << "abc" << KeyEnter).list);
+    shot("differs.png");
+    // Back to the list, on to the listed player, a wrong password.
+    HeadlessQueueKeys(
+        (Keys() << KeyEnter << KeyEsc << KeyTab << KeyEnter << "замок" << KeyEnter).list);
+    shot("wrong.png");
+    EXPECT_FALSE(Run(Keys() << KeyEnter << KeyEsc << KeyEsc));
+    ExpectMessageShown(dir.File("empty.png"), c.name);
+    ExpectMessageShown(dir.File("no-password.png"), c.password);
+    ExpectMessageShown(dir.File("differs.png"), c.repeat);
+    ExpectMessageShown(dir.File("wrong.png"), c.wrong);
+    Screenshot form;
+    ASSERT_TRUE(ReadScreenshot(dir.File("form.png"), form));
+    for (int labelY : {28, 68, 108}) EXPECT_NEAR(LabelMiddle(form, labelY), 160, 4) << labelY;
+  }
 }
 
 TEST_F(PlayersScreenTest, ListedPlayerLogsInWithTheRightPassword) {
