@@ -3,12 +3,12 @@
 // fits the place of the text as written.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -112,9 +112,10 @@ Shape ShapeOf(const std::string& text) {
   shape.leadingBreaks = text.find_first_not_of('\n');
   if (shape.leadingBreaks == std::string::npos) shape.leadingBreaks = text.size();
   shape.trailingBreaks = text.size() - 1 - std::min(text.size() - 1, text.find_last_not_of('\n'));
-  static const std::regex placeholder("%[1-9sd]");
-  for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
-    shape.placeholders.insert(it->str());
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '%' &&
+        ((text[i + 1] >= '1' && text[i + 1] <= '9') || text[i + 1] == 's' || text[i + 1] == 'd'))
+      shape.placeholders.insert(text.substr(i, 2));
   return shape;
 }
 
@@ -154,16 +155,19 @@ TEST(Catalogues, EveryLanguageTranslatesEveryText) {
   }
 }
 
-// The room a comment "fit: C" or "fit: CxL" before the text gives it.
+// The room a comment "fit: C" or "fit: CxL" before the text gives it. (No <regex>: gcc
+// 12 warns falsely inside it under the sanitizers.)
 bool FitNote(const CatalogueEntry& e, std::size_t& width, std::size_t& lines) {
-  static const std::regex note(R"(fit:\s*([0-9]+)(?:\s*x\s*([0-9]+))?)");
   for (const std::string& n : e.notes) {
-    std::smatch m;
-    if (std::regex_search(n, m, note)) {
-      width = std::stoul(m[1].str());
-      if (m[2].matched) lines = std::stoul(m[2].str());
-      return true;
-    }
+    const std::size_t at = n.find("fit:");
+    if (at == std::string::npos) continue;
+    std::istringstream in(n.substr(at + 4));
+    std::size_t w = 0, l = 0;
+    char x = 0;
+    if (!(in >> w)) continue;
+    width = w;
+    if (in >> x && (x == 'x' || x == 'X') && in >> l) lines = l;
+    return true;
   }
   return false;
 }
@@ -198,7 +202,7 @@ TEST(Catalogues, ScreenTranslationsFitAndKeepTheirLayout) {
 
 // Every Russian text of the program goes through the catalogues; what is left written as
 // a bare "..."_866 is data the language never changes.
-TEST(Catalogues, DISABLED_NoScreenTextEscapesTheMarks) {
+TEST(Catalogues, NoScreenTextEscapesTheMarks) {
   const std::set<std::pair<std::string, std::string>> data = {
       {"db/common.cpp", R"(\"Квадрелло\". База данных.)"},  // the files' header
       {"db/figures.cpp", R"(\"Квадрелло\")"},  // the author of a figure stored with none
@@ -206,7 +210,6 @@ TEST(Catalogues, DISABLED_NoScreenTextEscapesTheMarks) {
       {"platform/cp866.h", "Квадрелло"},       // the conversion's own example
       {"game/laptopkeys.cpp", "*"},            // letters of both layouts, for keys
   };
-  static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)"_866\b)re");
   for (const char* dir : {"platform", "ui", "puzzle", "db", "figures", "game", "select", "players",
                           "shell", "data"}) {
     for (const auto& f : fs::recursive_directory_iterator(Source / dir)) {
@@ -214,13 +217,26 @@ TEST(Catalogues, DISABLED_NoScreenTextEscapesTheMarks) {
       if (ext != ".cpp" && ext != ".h") continue;
       const std::string rel = fs::relative(f.path(), Source).string();
       const std::string text = ReadAll(f.path());
-      for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
-        if (!HasCyrillic((*it)[1].str()) || data.count({rel, (*it)[1].str()}) ||
-            data.count({rel, "*"}))
+      // Each "..."_866: the quoted text before the suffix, escapes skipped over.
+      for (std::size_t at = 0; (at = text.find("\"_866", at)) != std::string::npos; at += 5) {
+        std::size_t open = at;
+        while (open > 0) {
+          --open;
+          if (text[open] == '"' || text[open] == '\n') {
+            std::size_t slashes = 0;
+            while (open > slashes && text[open - 1 - slashes] == '\\') ++slashes;
+            if (text[open] == '\n' || slashes % 2 == 0) break;
+          }
+        }
+        const char next = at + 5 < text.size() ? text[at + 5] : ' ';
+        if (text[open] != '"' || std::isalnum(static_cast<unsigned char>(next)) || next == '_')
           continue;
-        const auto line = std::count(text.begin(), text.begin() + it->position(), '\n') + 1;
-        ADD_FAILURE() << rel << ":" << line
-                      << ": a Russian text not marked for translation: " << it->str();
+        const std::string literal = text.substr(open + 1, at - open - 1);
+        if (!HasCyrillic(literal) || data.count({rel, literal}) || data.count({rel, "*"})) continue;
+        const auto line =
+            std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+        ADD_FAILURE() << rel << ":" << line << ": a Russian text not marked for translation: \""
+                      << literal << "\"_866";
       }
     }
   }
