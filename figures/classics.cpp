@@ -5,13 +5,14 @@
 #include "figures/solver.h"
 #include "figures/textformat.h"
 #include "platform/files.h"
+#include "platform/language.h"
 #include "puzzle/pieces.h"
 
 namespace {
 
 ClassicFigure Rectangle(int width, int height) {
-  ClassicFigure f{std::to_string(height) + " × " + std::to_string(width) +
-                      (width == height ? " square" : " rectangle"),
+  ClassicFigure f{FillIn(width == height ? Tu_("%1 × %2 square") : Tu_("%1 × %2 rectangle"),
+                         {std::to_string(height), std::to_string(width)}),
                   {}};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) SetCell(f.cells, x, y);
@@ -20,9 +21,10 @@ ClassicFigure Rectangle(int width, int height) {
 
 // A pentomino drawn with every cell a square of factor x factor cells.
 ClassicFigure Enlarged(PieceId piece, int factor) {
-  ClassicFigure f{std::string("the ") + PieceLetters[piece] +
-                      (factor == 2 ? " twice as large" : " three times as large"),
-                  {}};
+  ClassicFigure f{
+      FillIn(factor == 2 ? Tu_("the %1 twice as large") : Tu_("the %1 three times as large"),
+             {std::string(1, PieceLetters[piece])}),
+      {}};
   for (int row = 0; row < 5; ++row)
     for (int col = 0; col < 5; ++col)
       if (PieceShapeRow(piece, 0, uint8_t(row)) & BitMask[size_t(col)])
@@ -31,8 +33,8 @@ ClassicFigure Enlarged(PieceId piece, int factor) {
   return f;
 }
 
-ClassicFigure EightByEight(const char* name, bool centre) {
-  ClassicFigure f{name, {}};
+ClassicFigure EightByEight(std::string_view name, bool centre) {
+  ClassicFigure f{std::string(name), {}};
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
       const bool corner = (x == 0 || x == 7) && (y == 0 || y == 7);
@@ -69,8 +71,8 @@ std::vector<ClassicFigure> ClassicFigures() {
   out.push_back(Rectangle(12, 5));
   out.push_back(Rectangle(15, 4));
   out.push_back(Rectangle(20, 3));
-  out.push_back(EightByEight("8 × 8 square without its centre 2 × 2", true));
-  out.push_back(EightByEight("8 × 8 square without its four corners", false));
+  out.push_back(EightByEight(Tu_("8 × 8 square without its centre 2 × 2"), true));
+  out.push_back(EightByEight(Tu_("8 × 8 square without its four corners"), false));
   return out;
 }
 
@@ -95,11 +97,12 @@ bool CollectionRecords(std::vector<FigureToStore>& records, std::string& why) {
   std::vector<std::string> errors;
   ParseFigureText(CollectionText, figures, errors);
   if (!errors.empty()) {
-    why = "the collection: " + errors.front();
+    why = FillIn(Tu_("the collection: %1"), {errors.front()});
     return false;
   }
   for (const TextFigure& figure : figures) {
-    const std::string label = "the collection's figure at line " + std::to_string(figure.line);
+    const std::string label =
+        FillIn(Tu_("the collection's figure at line %1"), {std::to_string(figure.line)});
     uint16_t solution[12];
     if (!AnswerPlacements(figure, solution, why) || !PutAnswerOnBoard(solution, why)) {
       why = label + ": " + why;

@@ -6,6 +6,7 @@
 
 #include "db/database.h"
 #include "db/figures.h"
+#include "platform/language.h"
 #include "puzzle/board.h"
 #include "puzzle/figure.h"
 
@@ -43,8 +44,8 @@ bool PutAnswerOnBoard(const uint16_t solution[12], std::string& why) {
     if (word == NoPlacement) continue;
     // The word's row would not fit the piece record's byte beyond the board's last row.
     if (word / 160 >= 20) {
-      why = std::string("piece ") + PieceName(p) + " is placed below the board (word " +
-            std::to_string(word) + ")";
+      why = FillIn(Tu_("piece %1 is placed below the board (word %2)"),
+                   {PieceName(p), std::to_string(word)});
       return false;
     }
     DecodePlacement(word, p);
@@ -54,15 +55,15 @@ bool PutAnswerOnBoard(const uint16_t solution[12], std::string& why) {
     ShapePiece(p);
     // ShapePiece pushes a piece back onto the board; a stored answer must not need that.
     if (piece.x != x || piece.y != y) {
-      why = std::string("piece ") + PieceName(p) + " reaches past the board's edge (word " +
-            std::to_string(word) + ")";
+      why = FillIn(Tu_("piece %1 reaches past the board's edge (word %2)"),
+                   {PieceName(p), std::to_string(word)});
       return false;
     }
     ++PiecesOnBoard;
   }
   ForPiecesInUse(TogglePieceCells);
   if (CellCount(Board) != 5 * PiecesOnBoard) {
-    why = "pieces of the answer overlap";
+    why = Tu_("pieces of the answer overlap");
     return false;
   }
   return true;

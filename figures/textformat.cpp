@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "figures/placing.h"
+#include "platform/language.h"
 #include "puzzle/pieces.h"
 
 namespace {
@@ -83,9 +84,10 @@ void ParseFigureText(std::string_view text, std::vector<TextFigure>& figures,
     text.remove_prefix(std::min(text.size(), end + 1));
     ++number;
     const std::string_view line = Trim(raw);
-    auto fail = [&](const std::string& what) {
+    auto fail = [&](std::string_view what) {
       if (errors.size() < MaxListedErrors)
-        errors.push_back("line " + std::to_string(number) + ": " + what);
+        errors.push_back(FillIn(Tu_("line %1"), {std::to_string(number)}) + ": " +
+                         std::string(what));
       else
         ++unlisted;
     };
@@ -100,14 +102,14 @@ void ParseFigureText(std::string_view text, std::vector<TextFigure>& figures,
       const std::string_view pieces = TakeWord(rest), iq = TakeWord(rest);
       if (!IsNumber(pieces) || !(IsNumber(iq) || iq == "?")) {
         fail(
-            "a header is \"figure PIECES IQ AUTHOR\", with numbers for PIECES and IQ (or ? for the "
-            "IQ)");
+            Tu_("a header is \"figure PIECES IQ AUTHOR\", with numbers for PIECES and IQ (or ? "
+                "for the IQ)"));
         open = false;
         continue;
       }
       if (figures.size() == MaxTextFigures) {
-        fail("more than " + std::to_string(MaxTextFigures) +
-             " figures, as many as a database holds; the rest is not read");
+        fail(FillIn(Tu_("more than %1 figures, as many as a database holds; the rest is not read"),
+                    {std::to_string(MaxTextFigures)}));
         break;
       }
       TextFigure figure;
@@ -121,24 +123,24 @@ void ParseFigureText(std::string_view text, std::vector<TextFigure>& figures,
     }
     const bool figureRow = IsFigureRow(line), answerRow = IsAnswerRow(line);
     if (!figureRow && !answerRow) {
-      fail("neither a header nor a row of # and . or of piece letters (" +
-           std::string(PieceLetters) + ") and .");
+      fail(FillIn(Tu_("neither a header nor a row of # and . or of piece letters (%1) and ."),
+                  {PieceLetters}));
       continue;
     }
     if (!open) {
-      fail("a row outside a figure: rows follow a header, and a blank line ends them");
+      fail(Tu_("a row outside a figure: rows follow a header, and a blank line ends them"));
       continue;
     }
     TextFigure& figure = figures.back();
     if (figure.rows.size() + figure.answer.size() >= 2 * MaxFigureRows) {
-      fail("more rows than a figure of the 20 x 20 board and its answer can have");
+      fail(Tu_("more rows than a figure of the 20 x 20 board and its answer can have"));
       open = false;
       continue;
     }
     // A row of dots alone belongs to the answer once the answer has begun.
     if (figureRow && !(figure.answer.size() && line.find('#') == std::string_view::npos)) {
       if (!figure.answer.empty()) {
-        fail("a row of the figure after its answer");
+        fail(Tu_("a row of the figure after its answer"));
         continue;
       }
       figure.rows.emplace_back(line);
@@ -149,25 +151,27 @@ void ParseFigureText(std::string_view text, std::vector<TextFigure>& figures,
   for (const TextFigure& figure : figures)
     if (figure.rows.empty()) {
       if (errors.size() < MaxListedErrors)
-        errors.push_back("line " + std::to_string(figure.line) +
-                         ": a header without the figure's rows");
+        errors.push_back(FillIn(Tu_("line %1"), {std::to_string(figure.line)}) + ": " +
+                         std::string(Tu_("a header without the figure's rows")));
       else
         ++unlisted;
     }
   if (unlisted > 0)
-    errors.push_back("and " + std::to_string(unlisted) + " more lines not in the format");
+    errors.push_back(
+        FillIn(Tu_("and %1 more lines not in the format"), {std::to_string(unlisted)}));
 }
 
 bool FigureCells(const TextFigure& figure, CellBitmap& cells, std::string& why) {
   cells = CellBitmap{};
   const Box box = BoundingBox(figure.rows);
   if (box.right < 0) {
-    why = "the figure has no cells";
+    why = Tu_("the figure has no cells");
     return false;
   }
   if (box.right - box.left >= 20 || box.bottom - box.top >= 20) {
-    why = "the figure is " + std::to_string(box.right - box.left + 1) + " wide and " +
-          std::to_string(box.bottom - box.top + 1) + " high; the board is 20 x 20";
+    why = FillIn(
+        Tu_("the figure is %1 wide and %2 high; the board is 20 x 20"),
+        {std::to_string(box.right - box.left + 1), std::to_string(box.bottom - box.top + 1)});
     return false;
   }
   for (int y = box.top; y <= box.bottom; ++y)
@@ -188,8 +192,8 @@ bool AnswerPlacements(const TextFigure& figure, uint16_t solution[12], std::stri
     }
   const int height = box.bottom - box.top + 1;
   if (first < 0 || last - first + 1 != height) {
-    why = "the answer has " + std::to_string(first < 0 ? 0 : last - first + 1) +
-          " rows, the figure " + std::to_string(height);
+    why = FillIn(Tu_("the answer has %1 rows, the figure %2"),
+                 {std::to_string(first < 0 ? 0 : last - first + 1), std::to_string(height)});
     return false;
   }
   int cols[PieceCount][5], rows[PieceCount][5], count[PieceCount] = {};
@@ -201,14 +205,14 @@ bool AnswerPlacements(const TextFigure& figure, uint16_t solution[12], std::stri
       const char cell = At(figure.rows, size_t(box.top + y), x);
       const char letter = At(figure.answer, size_t(first + y), x);
       if ((cell == '#') != (letter != '.')) {
-        why = "the answer's row " + std::to_string(y + 1) +
-              " does not match the figure at column " + std::to_string(x + 1);
+        why = FillIn(Tu_("the answer's row %1 does not match the figure at column %2"),
+                     {std::to_string(y + 1), std::to_string(x + 1)});
         return false;
       }
       if (letter == '.') continue;
       const int p = int(std::strchr(PieceLetters, letter) - PieceLetters);
       if (count[p] == 5) {
-        why = std::string("the answer has more than five cells of ") + letter;
+        why = FillIn(Tu_("the answer has more than five cells of %1"), {std::string(1, letter)});
         return false;
       }
       cols[p][count[p]] = int(x) - box.left;
@@ -218,8 +222,8 @@ bool AnswerPlacements(const TextFigure& figure, uint16_t solution[12], std::stri
   for (PieceId p = 0; p < PieceCount; ++p) {
     if (count[p] == 0) continue;
     if (count[p] != 5 || !PlacementOf(p, cols[p], rows[p], solution[p])) {
-      why = std::string("the cells of ") + PieceLetters[p] + " in the answer are not the piece " +
-            PieceLetters[p];
+      why = FillIn(Tu_("the cells of %1 in the answer are not the piece %1"),
+                   {std::string(1, PieceLetters[p])});
       return false;
     }
   }

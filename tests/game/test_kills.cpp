@@ -23,8 +23,9 @@ namespace {
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
+// In English, whatever the caller's locale: the tests read its messages.
 RunResult Figures(const std::string& dir, const std::string& args) {
-  return RunCommand(Quoted(KV_FIGURES_TOOL) + " " + Quoted(dir) + " " + args + " 2>&1");
+  return RunCommand(Quoted(KV_FIGURES_TOOL) + " --lang en " + Quoted(dir) + " " + args + " 2>&1");
 }
 
 std::string Runner(const std::string& dir, const std::string& script) {

@@ -117,7 +117,7 @@ data=$home/.local/share/kvadrello
 [ -f "$data/PLAYERS.KDB" ] || fail "no database in $data"
 [ "$(stat -c %a "$data")" = 700 ] || fail "$data has mode $(stat -c %a "$data")"
 [ -e "$prefix/$bindir/PLAYERS.KDB" ] && fail "a database beside the installed game"
-out=$(env -i HOME="$home" "$prefix/$bindir/kvadrello-figures" list 5 2>&1) ||
+out=$(env -i HOME="$home" "$prefix/$bindir/kvadrello-figures" --lang en list 5 2>&1) ||
   fail "the installed tool cannot list: $out"
 grep -q "author Классика" <<<"$out" || fail "no classic figures of five pieces: $out"
 env -i LC_ALL=en_US.UTF-8 HOME="$home" "$prefix/$bindir/kvadrello" --help |

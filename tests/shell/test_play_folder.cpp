@@ -29,7 +29,7 @@ TEST(PlayFolder, AFirstTimeFolderGetsTheClassics) {
   const RunResult r = Prepare(dir.path);
   ASSERT_EQ(r.status, 0) << r.output;
   const RunResult list =
-      RunCommand(std::string("'") + KV_FIGURES_TOOL + "' '" + dir.path + "' list");
+      RunCommand(std::string("'") + KV_FIGURES_TOOL + "' --lang en '" + dir.path + "' list");
   ASSERT_EQ(list.status, 0) << list.output;
   EXPECT_NE(list.output.find("3 pieces:"), std::string::npos) << list.output;
   EXPECT_NE(list.output.find("4 pieces:"), std::string::npos) << list.output;

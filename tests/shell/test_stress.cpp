@@ -421,7 +421,7 @@ TEST(Stress, ManyCopiesSomeKilledLoseNothing) {
 
   // check finds nothing but what an append cut short by a kill may leave for the next one.
   const RunResult check =
-      RunCommand(std::string("'") + KV_FIGURES_TOOL + "' '" + dir.path + "' check 2>&1");
+      RunCommand(std::string("'") + KV_FIGURES_TOOL + "' --lang en '" + dir.path + "' check 2>&1");
   std::string unexpected;
   std::istringstream lines(check.output);
   for (std::string line; std::getline(lines, line);)

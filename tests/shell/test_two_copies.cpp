@@ -35,8 +35,9 @@
 
 namespace {
 
+// In English, whatever the caller's locale: the tests read its messages.
 RunResult Figures(const std::string& args) {
-  return RunCommand(std::string("'") + KV_FIGURES_TOOL + "' " + args + " 2>&1");
+  return RunCommand(std::string("'") + KV_FIGURES_TOOL + "' --lang en " + args + " 2>&1");
 }
 
 using Files = std::map<std::string, std::vector<uint8_t>>;

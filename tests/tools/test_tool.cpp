@@ -292,13 +292,13 @@ TEST_F(ToolTest, FailedWriteLeavesTheFilesAsTheGameRollsBack) {
     const char* message;
   } cases[] = {
       {"the record's write fails", threePieces, FileCall::Write, 1, FileFault::Fail,
-       "Ошибка записи в файл PIC03.KDB"},
+       "Cannot write file PIC03.KDB"},
       {"the record's write falls short", threePieces, FileCall::Write, 1, FileFault::Short,
-       "Нет места на диске"},
+       "The disk is full"},
       {"the count's write fails", threePieces, FileCall::Write, 2, FileFault::Fail,
-       "Ошибка записи в файл PIC03.KDB"},
+       "Cannot write file PIC03.KDB"},
       {"a new figure file cannot be created", twoPieces, FileCall::Create, 1, FileFault::Fail,
-       "Ошибка создания файла PIC02.KDB"},
+       "Cannot create file PIC02.KDB"},
   };
   for (const auto& c : cases) {
     TempDir dir;

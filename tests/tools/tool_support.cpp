@@ -14,9 +14,12 @@
 #include "figures/store.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
+#include "platform/language.h"
 #include "tools/figures/commands.h"
 
 ToolRun Tool(const std::vector<std::string>& args) {
+  // The tests read the messages as they are written, whatever the caller's locale.
+  SetLanguage("en");
   std::ostringstream out, err;
   ToolRun run;
   run.status = FiguresMain(args, out, err);

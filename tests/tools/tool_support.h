@@ -15,6 +15,7 @@ struct ToolRun {
   int status = -1;
   std::string out, err;
 };
+// In English, the language the messages are written in.
 ToolRun Tool(const std::vector<std::string>& args);
 
 // Every file of the folder with its bytes.

@@ -14,74 +14,79 @@
 #include "db/lock.h"
 #include "db/players.h"
 #include "figures/placing.h"
+#include "platform/language.h"
 #include "puzzle/figure.h"
 #include "tools/figures/common.h"
 
 namespace {
 
-std::string FigureFileProblem(int16_t state) {
+// What is wrong with a figure file, and what the game does about it.
+std::string_view FigureFileProblem(int16_t state) {
   switch (state) {
     case DbOpenFailed:
-      return "cannot be opened";
+      return Tu_("cannot be opened; the game does not offer its figures");
     case DbReadFailed:
-      return "is shorter than its 32-byte beginning";
+      return Tu_("is shorter than its 32-byte beginning; the game does not offer its figures");
     case DbBadHeader:
-      return "does not begin with the database header";
+      return Tu_("does not begin with the database header; the game does not offer its figures");
     default:
-      return "has a length that does not fit its record count (32 + 250 bytes a record, at "
-             "most 1024 records)";
+      return Tu_(
+          "has a length that does not fit its record count (32 + 250 bytes a record, at "
+          "most 1024 records); the game does not offer its figures");
   }
 }
 
-std::string PlayersFileProblem(int16_t code) {
+std::string_view PlayersFileProblem(int16_t code) {
   switch (code) {
     case DbOpenFailed:
-      return "cannot be opened";
+      return Tu_("cannot be opened; the game does not start");
     case DbBadLength:
-      return "is not 14410 bytes long";
+      return Tu_("is not 14410 bytes long; the game does not start");
     case DbBadHeader:
-      return "does not begin with the database header";
+      return Tu_("does not begin with the database header; the game does not start");
     default:
-      return "cannot be read";
+      return Tu_("cannot be read; the game does not start");
   }
 }
-
-// What start-up does with an index it rebuilt but cannot store.
-const std::string InMemoryOnly = " (in memory only, and says so, when it cannot be stored)";
 
 void CheckIndex(const ReadOnlyDatabase& db, const IndexEntry (*fileLists)[1024],
                 const bool* readable, std::vector<std::string>& problems) {
-  const std::string name = IndexFileName;
+  const std::string name = std::string(IndexFileName) + ": ";
   if (NameIsDirectory(DatabaseDir + IndexFileName)) {
-    problems.push_back(name +
-                       ": a folder stands in its place; start-up makes the lists in memory, "
-                       "says the index cannot be stored, and the game plays");
+    problems.push_back(name + std::string(Tu_("a folder stands in its place; start-up makes the "
+                                              "lists in memory, says the index cannot be "
+                                              "stored, and the game plays")));
     return;
   }
+  // What start-up does with an index it rebuilt but cannot store: keeps it in memory.
+  const std::string_view rebuilds =
+      Tu_("start-up rebuilds it (in memory only, and says so, when it cannot be stored)");
   if (!db.indexPresent) {
-    problems.push_back(name + ": missing; start-up rebuilds it" + InMemoryOnly);
+    problems.push_back(name + std::string(Tu_("missing")) + "; " + std::string(rebuilds));
     return;
   }
-  const std::string after =
-      db.indexTaken ? "; start-up takes it as it is" : "; start-up rebuilds it" + InMemoryOnly;
+  // What is wrong, and then what start-up does about it.
+  const std::string_view does = db.indexTaken ? Tu_("start-up takes it as it is") : rebuilds;
+  auto problem = [&](std::string_view what) {
+    problems.push_back(name + std::string(what) + "; " + std::string(does));
+  };
   static IndexFileImage image;
   uint32_t length = 0;
   switch (ReadIndexImage(image, length)) {
     case DbOpenFault:
-      problems.push_back(name + ": cannot be opened" + after);
+      problem(Tu_("cannot be opened"));
       return;
     case DbLengthFault:
-      problems.push_back(name + ": is " + std::to_string(length) + " bytes long, not 45108" +
-                         after);
+      problem(FillIn(Tu_("is %1 bytes long, not 45108"), {std::to_string(length)}));
       return;
     case DbReadFault:
-      problems.push_back(name + ": cannot be read" + after);
+      problem(Tu_("cannot be read"));
       return;
     default:
       break;
   }
   if (std::memcmp(image.header, DbHeader, 30) != 0) {
-    problems.push_back(name + ": does not begin with the database header" + after);
+    problem(Tu_("does not begin with the database header"));
     return;
   }
   for (int n = 2; n <= 12; ++n) {
@@ -90,16 +95,16 @@ void CheckIndex(const ReadOnlyDatabase& db, const IndexEntry (*fileLists)[1024],
     if (state < 0 || !readable[n]) continue;
     const std::string file = FigureFileName(uint8_t(n));
     if (block.state != state) {
-      problems.push_back(name + ": gives " + std::to_string(block.state) + " figures of " +
-                         std::to_string(n) + " pieces, " + file + " holds " +
-                         std::to_string(state) + after);
+      problem(
+          FillIn(Tu_("gives %1 figures of %2 pieces, %3 holds %4"),
+                 {std::to_string(block.state), std::to_string(n), file, std::to_string(state)}));
       continue;
     }
     for (int k = 0; k < state; ++k) {
       const IndexEntry a = block.entries[k], b = fileLists[n][k];
       if (a.iq != b.iq || a.recordNo != b.recordNo) {
-        problems.push_back(name + ": the list of " + std::to_string(n) + " pieces differs from " +
-                           file + "'s figures from position " + std::to_string(k) + " on" + after);
+        problem(FillIn(Tu_("the list of %1 pieces differs from %2's figures from position %3 on"),
+                       {std::to_string(n), file, std::to_string(k)}));
         break;
       }
     }
@@ -135,6 +140,9 @@ bool ReadRecordAt(uint8_t n, uint16_t r, FigureRecord& record) {
   return read;
 }
 
+// A number for a pattern's %1 .. %9.
+std::string Num(int value) { return std::to_string(value); }
+
 void CheckResults(const FigureRecord& record, const std::string& where,
                   std::vector<std::string>& problems) {
   static const BestResult empty{};
@@ -147,47 +155,49 @@ void CheckResults(const FigureRecord& record, const std::string& where,
       continue;
     }
     if (r.name.length > 12)
-      problems.push_back(where + "best result " + std::to_string(i + 1) + " has a name length of " +
-                         std::to_string(r.name.length) + ", more than 12");
+      problems.push_back(where + FillIn(Tu_("best result %1 has a name length of %2, more than 12"),
+                                        {Num(i + 1), Num(r.name.length)}));
     if (emptySeen) afterEmpty = true;
     if (previous >= 0 && r.seconds < previous) outOfOrder = true;
     previous = r.seconds;
   }
-  if (afterEmpty) problems.push_back(where + "a best result follows an empty entry");
-  if (outOfOrder) problems.push_back(where + "the best results are not in order of time");
+  if (afterEmpty)
+    problems.push_back(where + std::string(Tu_("a best result follows an empty entry")));
+  if (outOfOrder)
+    problems.push_back(where + std::string(Tu_("the best results are not in order of time")));
 }
 
 void CheckRecord(uint8_t n, uint16_t r, const FigureRecord& record,
                  std::map<CellBitmap, uint16_t>& shapes, std::vector<std::string>& problems) {
-  const std::string where = FigureFileName(n) + " record " + std::to_string(r) + ": ";
+  const std::string where = FillIn(Tu_("%1 record %2"), {FigureFileName(n), Num(r)}) + ": ";
   if (record.pieceCount != n)
-    problems.push_back(where + "piece count " + std::to_string(record.pieceCount) +
-                       ", the file is for " + std::to_string(n));
+    problems.push_back(where + FillIn(Tu_("piece count %1, the file is for %2"),
+                                      {Num(record.pieceCount), Num(n)}));
   bool beyond = false;
   for (int row = 0; row < 20; ++row) beyond = beyond || (record.cells[size_t(3 * row + 2)] & 0x0F);
-  if (beyond) problems.push_back(where + "cells beyond the board's last column");
+  if (beyond) problems.push_back(where + std::string(Tu_("cells beyond the board's last column")));
   const int cells = CellCount(record.cells);
   const bool rightSize = cells == 5 * n && !beyond;
   if (cells != 5 * n)
-    problems.push_back(where + std::to_string(cells) + " cells, where " + std::to_string(n) +
-                       " pieces cover " + std::to_string(5 * n));
+    problems.push_back(where + FillIn(Tu_("%1 cells, where %2 pieces cover %3"),
+                                      {Num(cells), Num(n), Num(5 * n)}));
   int shiftX = 0, shiftY = 0;
   CentringShift(record.cells, shiftX, shiftY);
   if (shiftX != 0 || shiftY != 0)
-    problems.push_back(where + "not centred: the editor would shift it by (" +
-                       std::to_string(shiftX) + ", " + std::to_string(shiftY) + ")");
+    problems.push_back(where + FillIn(Tu_("not centred: the editor would shift it by (%1, %2)"),
+                                      {Num(shiftX), Num(shiftY)}));
   if (cells > 0) {
     const uint16_t iq = FigureIq(n, record.cells);
     if (iq != record.iq)
-      problems.push_back(where + "IQ " + std::to_string(record.iq) + ", its outline gives " +
-                         std::to_string(iq));
+      problems.push_back(where +
+                         FillIn(Tu_("IQ %1, its outline gives %2"), {Num(record.iq), Num(iq)}));
   }
   if (record.author.length <= 12 && HasControlCharacter(record.author))
-    problems.push_back(where + "the author's name holds a control character (" +
-                       ControlCharacters(record.author) + ")");
+    problems.push_back(where + FillIn(Tu_("the author's name holds a control character (%1)"),
+                                      {ControlCharacters(record.author)}));
   if (record.author.length > 12)
-    problems.push_back(where + "the author's name has a length of " +
-                       std::to_string(record.author.length) + ", more than 12");
+    problems.push_back(where + FillIn(Tu_("the author's name has a length of %1, more than 12"),
+                                      {Num(record.author.length)}));
   std::string why;
   if (!SoundAnswer(record, n, why)) problems.push_back(where + why);
   CheckResults(record, where, problems);
@@ -197,8 +207,9 @@ void CheckRecord(uint8_t n, uint16_t r, const FigureRecord& record,
     const CellBitmap key = *std::min_element(variants, variants + 8);
     const auto [at, added] = shapes.emplace(key, r);
     if (!added)
-      problems.push_back(where + "the same figure as record " + std::to_string(at->second) +
-                         ", turned, mirrored or moved");
+      problems.push_back(where +
+                         FillIn(Tu_("the same figure as record %1, turned, mirrored or moved"),
+                                {Num(at->second)}));
   }
 }
 
@@ -206,10 +217,11 @@ void CheckPlayers(std::vector<std::string>& problems) {
   for (int i = 0; i < 10; ++i) {
     const Name12& name = PlayerTable[i].name;
     if (name.length == 0) continue;
-    const std::string where = std::string(PlayersFileName) + " slot " + std::to_string(i);
+    const std::string slot = FillIn(Tu_("%1 slot %2"), {PlayersFileName, Num(i)});
+    const std::string where = slot + ": ";
     if (name.length > 12) {
-      problems.push_back(where + ": the name has a length of " + std::to_string(name.length) +
-                         ", more than 12");
+      problems.push_back(
+          where + FillIn(Tu_("the name has a length of %1, more than 12"), {Num(name.length)}));
       continue;
     }
     int same = -1;
@@ -218,29 +230,35 @@ void CheckPlayers(std::vector<std::string>& problems) {
     if (same >= 0) {
       const bool equal = std::memcmp(PlayerTable[same].name.chars, name.chars, name.length) == 0;
       problems.push_back(
-          where + (equal ? ": the same name as slot " : ": a name that looks the same as slot ") +
-          std::to_string(same) + "'s, which the game always finds first");
+          where + FillIn(equal ? Tu_("the same name as slot %1's, which the game always finds "
+                                     "first")
+                               : Tu_("a name that looks the same as slot %1's, which the game "
+                                     "always finds first"),
+                         {Num(same)}));
       continue;
     }
     if (HasControlCharacter(name))
-      problems.push_back(where + ": the name holds a control character (" +
-                         ControlCharacters(name) + "), which no one can type");
+      problems.push_back(
+          where + FillIn(Tu_("the name holds a control character (%1), which no one can type"),
+                         {ControlCharacters(name)}));
     PlayerRecord player{};
     SelectPlayer(name.Str(), player);
     if (DbError != 0) {
-      problems.push_back(where + ": the player's record cannot be read");
+      problems.push_back(where + std::string(Tu_("the player's record cannot be read")));
       DbError = 0;
       continue;
     }
+    // The slot and the player's name, for the problems of the record itself.
+    const std::string whose = slot + " (" + Utf8(name.Str()) + "): ";
     // The plain form is a length 1..10 and the digest form begins with FFh: any other first
     // byte (0 included, a tail never written) is a field no typed password matches.
     const uint8_t first = player.password[0];
     if (first == 0 || (first > 10 && first != 0xFF)) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "%02Xh", first);
-      problems.push_back(where + " (" + Utf8(name.Str()) + "): the password field begins with " +
-                         hex +
-                         ", which no typed password matches; nobody can log in as this player");
+      problems.push_back(whose + FillIn(Tu_("the password field begins with %1, which no typed "
+                                            "password matches; nobody can log in as this player"),
+                                        {hex}));
     }
     for (uint8_t n = 2; n <= 12; ++n) {
       const int16_t state = FigureLists[n].state;
@@ -252,10 +270,10 @@ void CheckPlayers(std::vector<std::string>& problems) {
           if (++count <= 5) records += (count > 1 ? ", " : "") + std::to_string(r);
         }
       if (count == 0) continue;
-      if (count > 5) records += " and " + std::to_string(count - 5) + " more";
-      problems.push_back(where + " (" + Utf8(name.Str()) + "): solved flags of " +
-                         std::to_string(n) + " pieces for records " + records + ", which " +
-                         FigureFileName(n) + " does not hold");
+      if (count > 5) records = FillIn(Tu_("%1 and %2 more"), {records, Num(count - 5)});
+      problems.push_back(
+          whose + FillIn(Tu_("solved flags of %1 pieces for records %2, which %3 does not hold"),
+                         {Num(n), records, FigureFileName(n)}));
     }
   }
 }
@@ -271,15 +289,17 @@ bool Repair(const std::string& dir, std::ostream& out, std::ostream& err) {
   LoadDatabaseReadOnly(dir, db);
   DbChange change;
   if (!change) {
-    err << "kvadrello-figures: " << LockRefusal(dir) << "; nothing was changed\n";
+    err << "kvadrello-figures: " << FillIn(Tu_("%1; nothing was changed"), {LockRefusal(dir)})
+        << "\n";
     DbError = 0;
     return false;
   }
   if ((journal == JournalState::Held || journal == JournalState::CutShort) &&
       InspectJournal() == JournalState::Idle)
-    out << JournalFileName
-        << (journal == JournalState::Held ? ": the interrupted save it held was completed\n"
-                                          : ": the save cut short was thrown away\n");
+    out << JournalFileName << ": "
+        << (journal == JournalState::Held ? Tu_("the interrupted save it held was completed")
+                                          : Tu_("the save cut short was thrown away"))
+        << "\n";
   // The lists as the files hold them now, under the lock.
   LoadDatabaseReadOnly(dir, db);
   for (uint8_t n = 2; n <= 12; ++n) {
@@ -289,7 +309,7 @@ bool Repair(const std::string& dir, std::ostream& out, std::ostream& err) {
     std::vector<std::string> why;
     FigureRecord stray{};
     if (!ReadStrayRecord(n, stray)) {
-      why.push_back("it cannot be read");
+      why.emplace_back(Tu_("it cannot be read"));
     } else {
       std::map<CellBitmap, uint16_t> shapes;
       std::vector<std::string> ignored;
@@ -301,18 +321,22 @@ bool Repair(const std::string& dir, std::ostream& out, std::ostream& err) {
     }
     if (why.empty()) {
       if (AdoptStrayRecord(n))
-        out << FigureFileName(n) << ": the whole record after the counted ones was taken in as "
-            << "record " << FigureLists[n].state - 1 << "\n";
+        out << FigureFileName(n) << ": "
+            << FillIn(Tu_("the whole record after the counted ones was taken in as record %1"),
+                      {Num(FigureLists[n].state - 1)})
+            << "\n";
       else
-        err << "kvadrello-figures: " << FigureFileName(n)
-            << ": the record after the counted ones cannot be taken in\n";
+        err << "kvadrello-figures: " << FigureFileName(n) << ": "
+            << Tu_("the record after the counted ones cannot be taken in") << "\n";
       continue;
     }
     if (TrimStrayRecord(n)) {
-      out << FigureFileName(n) << ": the damaged record after the counted ones was removed:\n";
+      out << FigureFileName(n) << ": "
+          << Tu_("the damaged record after the counted ones was removed:") << "\n";
       for (const std::string& w : why) out << "  " << w << "\n";
     } else {
-      err << "kvadrello-figures: " << FigureFileName(n) << ": the stray record cannot be removed\n";
+      err << "kvadrello-figures: " << FigureFileName(n) << ": "
+          << Tu_("the stray record cannot be removed") << "\n";
     }
   }
   static IndexFileImage before;
@@ -327,7 +351,7 @@ bool Repair(const std::string& dir, std::ostream& out, std::ostream& err) {
   static IndexFileImage after;
   if (!hadIndex || ReadIndexImage(after, length) != 0 ||
       std::memcmp(&before, &after, sizeof before) != 0)
-    out << IndexFileName << ": rebuilt from the figure files\n";
+    out << IndexFileName << ": " << Tu_("rebuilt from the figure files") << "\n";
   return true;
 }
 
@@ -336,7 +360,7 @@ bool Repair(const std::string& dir, std::ostream& out, std::ostream& err) {
 int CheckCommand(const std::string& dir, const Args& args, std::ostream& out, std::ostream& err) {
   const bool repair = args.size() == 1 && args[0] == "--repair";
   if (!args.empty() && !repair) {
-    err << "kvadrello-figures: check takes no arguments but --repair\n";
+    err << "kvadrello-figures: " << Tu_("check takes no arguments but --repair") << "\n";
     return Usage;
   }
   if (repair && !Repair(dir, out, err)) return Problems;
@@ -344,58 +368,58 @@ int CheckCommand(const std::string& dir, const Args& args, std::ostream& out, st
   LoadDatabaseReadOnly(dir, db);
   std::vector<std::string> problems;
 
+  // One problem of a file: its name and what is wrong.
+  auto problem = [&problems](std::string_view file, std::string_view what) {
+    problems.push_back(std::string(file) + ": " + std::string(what));
+  };
   const std::string dirSlash = DatabaseDir;
   if (!db.playersPresent && NameTaken(dirSlash + PlayersFileName))
-    problems.push_back(std::string(PlayersFileName) +
-                       ": a folder stands in its place; start-up cannot create the file and the "
-                       "game does not start");
+    problem(PlayersFileName, Tu_("a folder stands in its place; start-up cannot create the file "
+                                 "and the game does not start"));
   else if (!db.playersPresent)
-    problems.push_back(std::string(PlayersFileName) +
-                       ": missing; start-up creates an empty one (in a folder that cannot be "
-                       "written the game does not start)");
+    problem(PlayersFileName, Tu_("missing; start-up creates an empty one (in a folder that "
+                                 "cannot be written the game does not start)"));
   else if (db.playersCode != 0)
-    problems.push_back(std::string(PlayersFileName) + ": " + PlayersFileProblem(db.playersCode) +
-                       "; the game does not start");
+    problem(PlayersFileName, PlayersFileProblem(db.playersCode));
 
   int states = 0;
   for (uint8_t n = 2; n <= 12; ++n) {
     const int16_t state = FigureLists[n].state;
     states += std::abs(state);
     if (NameIsDirectory(dirSlash + FigureFileName(n)))
-      problems.push_back(FigureFileName(n) + ": a folder stands in its place; the game offers no " +
-                         "figures of " + std::to_string(n) + " pieces and cannot store any");
+      problem(FigureFileName(n),
+              FillIn(Tu_("a folder stands in its place; the game offers no figures of %1 pieces "
+                         "and cannot store any"),
+                     {Num(n)}));
     else if (state < 0)
-      problems.push_back(FigureFileName(n) + ": " + FigureFileProblem(state) +
-                         "; the game does not offer its figures");
+      problem(FigureFileName(n), FigureFileProblem(state));
     else if (HasStrayRecord(n))
-      problems.push_back(FigureFileName(n) +
-                         ": one stray record after the counted ones, left by an append cut "
-                         "short; the game ignores it, check --repair removes it");
+      problem(FigureFileName(n), Tu_("one stray record after the counted ones, left by an append "
+                                     "cut short; the game ignores it, check --repair removes it"));
   }
   if (states == 0)
-    problems.push_back("no figures: start-up stores its built-in figure in " + FigureFileName(12));
+    problems.push_back(
+        FillIn(Tu_("no figures: start-up stores its built-in figure in %1"), {FigureFileName(12)}));
   if (FirstStartUnfinished(dir))
-    problems.push_back(std::string(FirstStartMarkName) +
-                       ": the first start of this folder did not finish; the game's next start "
-                       "here adds the missing classic figures, as add-classics does");
+    problem(FirstStartMarkName,
+            Tu_("the first start of this folder did not finish; the game's next start here adds "
+                "the missing classic figures, as add-classics does"));
   switch (InspectJournal()) {
     case JournalState::Held:
-      problems.push_back(std::string(JournalFileName) +
-                         ": holds a save that was interrupted; start-up completes it");
+      problem(JournalFileName, Tu_("holds a save that was interrupted; start-up completes it"));
       break;
     case JournalState::CutShort:
-      problems.push_back(std::string(JournalFileName) +
-                         ": holds a save cut short before it was stored; start-up throws it away");
+      problem(JournalFileName,
+              Tu_("holds a save cut short before it was stored; start-up throws it away"));
       break;
     case JournalState::NotAFile:
-      problems.push_back(std::string(JournalFileName) +
-                         ": something other than a file stands in its place; saves are written "
-                         "in place without it, not safe from a crash in the middle");
+      problem(JournalFileName,
+              Tu_("something other than a file stands in its place; saves are written in place "
+                  "without it, not safe from a crash in the middle"));
       break;
     case JournalState::Damaged:
-      problems.push_back(std::string(JournalFileName) +
-                         ": not the journal's length or header; it holds no save, and start-up "
-                         "makes it anew");
+      problem(JournalFileName, Tu_("not the journal's length or header; it holds no save, and "
+                                   "start-up makes it anew"));
       break;
     case JournalState::Missing:  // an older database: start-up makes it
     case JournalState::Idle:
@@ -409,7 +433,7 @@ int CheckCommand(const std::string& dir, const Args& args, std::ostream& out, st
     std::memset(fileLists[n], 0, sizeof fileLists[n]);
     readable[n] = FigureLists[n].state >= 0;
     if (FigureLists[n].state > 0 && ReadListFromFigureFile(n, fileLists[n]) != 0) {
-      problems.push_back(FigureFileName(n) + ": its records cannot be read");
+      problem(FigureFileName(n), Tu_("its records cannot be read"));
       readable[n] = false;
     }
   }
@@ -425,7 +449,7 @@ int CheckCommand(const std::string& dir, const Args& args, std::ostream& out, st
       FigureRecord record{};
       ReadFigure(n, r, record);
       if (DbError != 0) {
-        problems.push_back(FigureFileName(n) + " record " + std::to_string(r) + ": cannot be read");
+        problem(FillIn(Tu_("%1 record %2"), {FigureFileName(n), Num(r)}), Tu_("cannot be read"));
         continue;
       }
       CheckRecord(n, r, record, shapes, problems);

@@ -16,6 +16,7 @@
 #include "figures/placing.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
+#include "platform/language.h"
 #include "puzzle/board.h"
 
 std::string Utf8(std::string_view cp866Text) { return Cp866ToUtf8(cp866Text); }
@@ -38,16 +39,16 @@ bool ParsePieceCount(const std::string& text, int& n) {
 bool ReadTextFile(const std::string& path, std::string& text, std::string& why) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    why = "cannot read " + path;
+    why = FillIn(Tu_("cannot read %1"), {path});
     return false;
   }
   struct stat st;
   bool ok = ::fstat(fd, &st) == 0;
   if (ok && !S_ISREG(st.st_mode)) {
-    why = path + " is not a plain file";
+    why = FillIn(Tu_("%1 is not a plain file"), {path});
     ok = false;
   } else if (ok && uintmax_t(st.st_size) > MaxTextFileSize) {
-    why = path + " is larger than 16 MB";
+    why = FillIn(Tu_("%1 is larger than 16 MB"), {path});
     ok = false;
   }
   text.clear();
@@ -56,13 +57,13 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& why) 
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      if (got < 0) why = "cannot read " + path;
+      if (got < 0) why = FillIn(Tu_("cannot read %1"), {path});
       ok = got == 0;
       break;
     }
     // The file may grow while it is read.
     if (text.size() + size_t(got) > MaxTextFileSize) {
-      why = path + " is larger than 16 MB";
+      why = FillIn(Tu_("%1 is larger than 16 MB"), {path});
       ok = false;
       break;
     }
@@ -73,10 +74,10 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& why) 
 }
 
 FigureText ReadFigureText(const std::string& path, std::vector<TextFigure>& figures,
-                          std::ostream& err, std::string_view afterWhy) {
+                          std::ostream& err, std::string_view unreadable) {
   std::string text, why;
   if (!ReadTextFile(path, text, why)) {
-    err << "kvadrello-figures: " << why << afterWhy << "\n";
+    err << "kvadrello-figures: " << FillIn(unreadable, {why}) << "\n";
     return FigureText::Unreadable;
   }
   std::vector<std::string> errors;
@@ -97,12 +98,12 @@ void BoardLetters(char letters[20][20]) {
 bool SoundAnswer(const FigureRecord& record, uint8_t n, std::string& why) {
   if (!PutAnswerOnBoard(record, why)) return false;
   if (PiecesOnBoard != n) {
-    why = "the answer has " + std::to_string(PiecesOnBoard) + " pieces, the figure needs " +
-          std::to_string(n);
+    why = FillIn(Tu_("the answer has %1 pieces, the figure needs %2"),
+                 {std::to_string(PiecesOnBoard), std::to_string(n)});
     return false;
   }
   if (!SameBitmap(Board, record.cells)) {
-    why = "the answer's pieces do not cover exactly the figure's cells";
+    why = Tu_("the answer's pieces do not cover exactly the figure's cells");
     return false;
   }
   return true;
@@ -112,7 +113,8 @@ bool PieceCountRange(const Args& args, const char* command, int& from, int& to, 
   if (args.empty()) return true;
   int n = 0;
   if (args.size() > 1 || !ParsePieceCount(args[0], n)) {
-    err << "kvadrello-figures: " << command << " takes one piece count, 2 to 12\n";
+    err << "kvadrello-figures: " << FillIn(Tu_("%1 takes one piece count, 2 to 12"), {command})
+        << "\n";
     return false;
   }
   from = to = n;
@@ -122,17 +124,20 @@ bool LoadForReading(const std::string& dir, std::ostream& err) {
   ReadOnlyDatabase db;
   LoadDatabaseReadOnly(dir, db);
   if (db.listsCode == 0) return true;
-  err << "kvadrello-figures: the figure files cannot be read to order the figures (the index "
-         "file is damaged as well); see check\n";
+  err << "kvadrello-figures: "
+      << Tu_("the figure files cannot be read to order the figures (the index file is damaged "
+             "as well); see check")
+      << "\n";
   return false;
 }
 std::string LockRefusal(const std::string& dir) {
   if (DbError == DbLockBusy)
-    return "the database in " + dir + " stayed busy with another copy's change of it for " +
-           std::to_string(DbLockWaitMilliseconds / 1000) + " seconds";
-  return std::string("the lock file ") + LockFileName + " in " + dir +
-         " cannot be locked (a link, a folder or a FIFO in its place, or no permission), and "
-         "without the lock nothing is written";
+    return FillIn(Tu_("the database in %1 stayed busy with another copy's change of it for %2 "
+                      "seconds"),
+                  {dir, std::to_string(DbLockWaitMilliseconds / 1000)});
+  return FillIn(Tu_("the lock file %1 in %2 cannot be locked (a link, a folder or a FIFO in its "
+                    "place, or no permission), and without the lock nothing is written"),
+                {LockFileName, dir});
 }
 bool OpenForWriting(const std::string& dir, std::ostream& err) {
   std::error_code ec;
@@ -141,14 +146,17 @@ bool OpenForWriting(const std::string& dir, std::ostream& err) {
   OpenDatabase();
   if (DatabaseInUse || DatabaseReadOnly) {
     DbError = DatabaseInUse ? DbLockBusy : DbLockUnusable;
-    err << "kvadrello-figures: " << LockRefusal(dir) << "; nothing was changed\n";
+    err << "kvadrello-figures: " << FillIn(Tu_("%1; nothing was changed"), {LockRefusal(dir)})
+        << "\n";
     DbError = 0;
     return false;
   }
   if (DbError == 0) return true;
   const char* name = DbCodeFileName(DbError);
-  err << "kvadrello-figures: the database cannot be opened: "
-      << Utf8(DbErrorText(name != nullptr ? name : "", DbError)) << "\n";
+  err << "kvadrello-figures: "
+      << FillIn(Tu_("the database cannot be opened: %1"),
+                {Utf8(DbErrorText(name != nullptr ? name : "", DbError))})
+      << "\n";
   return false;
 }
 

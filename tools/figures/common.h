@@ -32,10 +32,11 @@ constexpr size_t MaxTextFileSize = size_t(16) << 20;
 // read.
 bool ReadTextFile(const std::string& path, std::string& text, std::string& why);
 // A text file of figures read and parsed. What went wrong is said on err: the reason a file
-// cannot be read, followed by `afterWhy`, or each format error after the file's name.
+// cannot be read, put for %1 in the pattern `unreadable`, or each format error after the
+// file's name.
 enum class FigureText { Read, Unreadable, NotInFormat };
 FigureText ReadFigureText(const std::string& path, std::vector<TextFigure>& figures,
-                          std::ostream& err, std::string_view afterWhy = "");
+                          std::ostream& err, std::string_view unreadable = "%1");
 
 // The letters of the pieces on the board, for the answer rows of the text format.
 void BoardLetters(char letters[20][20]);

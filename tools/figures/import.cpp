@@ -12,6 +12,7 @@
 #include "figures/store.h"
 #include "figures/textformat.h"
 #include "platform/cp866.h"
+#include "platform/language.h"
 #include "puzzle/figure.h"
 #include "tools/figures/commands.h"
 #include "tools/figures/common.h"
@@ -22,35 +23,37 @@ namespace {
 // A figure of the text format made ready to store as the editor would store it.
 bool PrepareTextFigure(const TextFigure& figure, FigureRecord& record, std::string& why) {
   if (figure.pieces < 2 || figure.pieces > 12) {
-    why = "the piece count " + std::to_string(figure.pieces) + " is not 2 to 12";
+    why = FillIn(Tu_("the piece count %1 is not 2 to 12"), {std::to_string(figure.pieces)});
     return false;
   }
   CellBitmap cells;
   if (!FigureCells(figure, cells, why)) return false;
   const int count = CellCount(cells);
   if (count != 5 * figure.pieces) {
-    why = std::to_string(count) + " cells, where " + std::to_string(figure.pieces) +
-          " pieces cover " + std::to_string(5 * figure.pieces);
+    why = FillIn(
+        Tu_("%1 cells, where %2 pieces cover %3"),
+        {std::to_string(count), std::to_string(figure.pieces), std::to_string(5 * figure.pieces)});
     return false;
   }
   const std::string author = Utf8ToCp866(figure.author);
   if (Utf8(author) != figure.author) {
-    why = "the author's name has characters that code page 866 lacks";
+    why = Tu_("the author's name has characters that code page 866 lacks");
     return false;
   }
   if (author.size() > 12) {
-    why = "the author's name has " + std::to_string(author.size()) + " characters; at most 12 fit";
+    why = FillIn(Tu_("the author's name has %1 characters; at most 12 fit"),
+                 {std::to_string(author.size())});
     return false;
   }
   for (char c : author) {
     if (uint8_t(c) < 0x20 || c == 0x7F) {
-      why = "the author's name has a control character";
+      why = Tu_("the author's name has a control character");
       return false;
     }
     // The game shows the name in its own fonts, which leave some characters blank.
     if (!FontsDrawCharacter(uint8_t(c))) {
-      why = "the author's name has \"" + Utf8(std::string(1, c)) +
-            "\", which the game's fonts do not draw";
+      why = FillIn(Tu_("the author's name has \"%1\", which the game's fonts do not draw"),
+                   {Utf8(std::string(1, c))});
       return false;
     }
   }
@@ -58,15 +61,15 @@ bool PrepareTextFigure(const TextFigure& figure, FigureRecord& record, std::stri
   if (!figure.answer.empty()) {
     if (!AnswerPlacements(figure, solution, why)) return false;
   } else if (!SolveFigure(cells, solution)) {
-    why = "the figure has no covering with each piece used at most once";
+    why = Tu_("the figure has no covering with each piece used at most once");
     return false;
   }
   if (!PutAnswerOnBoard(solution, why)) return false;
   CentrePiecesOnBoard();
   record = RecordFromBoard(author);
   if (figure.iq >= 0 && figure.iq != record.iq) {
-    why = "IQ " + std::to_string(figure.iq) + " given, the figure's IQ is " +
-          std::to_string(record.iq);
+    why = FillIn(Tu_("IQ %1 given, the figure's IQ is %2"),
+                 {std::to_string(figure.iq), std::to_string(record.iq)});
     return false;
   }
   return true;
@@ -78,31 +81,43 @@ StoreCounts StoreCandidates(const std::vector<FigureToStore>& candidates, bool d
   return StoreFigures(candidates, [&](const FigureToStore& c, StoreStep step, uint16_t k) {
     const uint8_t n = c.record.pieceCount;
     const std::string file = FigureFileName(n);
+    const std::string place = Place(n, k);
     switch (step) {
       case StoreStep::ListUnusable:
-        err << c.label << ": refused: " << file << " cannot be used (see check)\n";
+        err << c.label << ": " << FillIn(Tu_("refused: %1 cannot be used (see check)"), {file})
+            << "\n";
         break;
       case StoreStep::ListFull:
-        err << c.label << ": refused: " << file << " holds " << FigureListCapacity
-            << " figures, as many as the game takes\n";
+        err << c.label << ": "
+            << FillIn(Tu_("refused: %1 holds %2 figures, as many as the game takes"),
+                      {file, std::to_string(FigureListCapacity)})
+            << "\n";
         break;
       case StoreStep::ReadFailed:
-        err << c.label << ": " << Utf8(DbErrorText(file, DbError)) << "; nothing more was stored\n";
+        err << c.label << ": "
+            << FillIn(Tu_("%1; nothing more was stored"), {Utf8(DbErrorText(file, DbError))})
+            << "\n";
         break;
       case StoreStep::AlreadyThere:
         (duplicatesAreNews ? out : err)
-            << c.label << ": already in the database as " << Place(n, k)
-            << (duplicatesAreNews ? "\n" : " (the same figure, turned or mirrored); not stored\n");
+            << c.label << ": "
+            << FillIn(duplicatesAreNews ? Tu_("already in the database as %1")
+                                        : Tu_("already in the database as %1 (the same figure, "
+                                              "turned or mirrored); not stored"),
+                      {place})
+            << "\n";
         break;
       case StoreStep::AppendFailed:
         err << c.label << ": "
-            << (DbError == DbLockBusy || DbError == DbLockUnusable
-                    ? LockRefusal(DatabaseDir)
-                    : Utf8(DbErrorText(file, DbError)))
-            << "; it was not stored, nor anything after it\n";
+            << FillIn(Tu_("%1; it was not stored, nor anything after it"),
+                      {DbError == DbLockBusy || DbError == DbLockUnusable
+                           ? LockRefusal(DatabaseDir)
+                           : Utf8(DbErrorText(file, DbError))})
+            << "\n";
         break;
       case StoreStep::Stored:
-        out << c.label << ": stored as " << Place(n, k) << " (IQ " << c.record.iq << ")\n";
+        out << c.label << ": "
+            << FillIn(Tu_("stored as %1 (IQ %2)"), {place, std::to_string(c.record.iq)}) << "\n";
         break;
     }
   });
@@ -112,16 +127,16 @@ StoreCounts StoreCandidates(const std::vector<FigureToStore>& candidates, bool d
 
 int ImportCommand(const std::string& dir, const Args& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1) {
-    err << "kvadrello-figures: import takes one file\n";
+    err << "kvadrello-figures: " << Tu_("import takes one file") << "\n";
     return Usage;
   }
   std::vector<TextFigure> figures;
-  switch (ReadFigureText(args[0], figures, err, "; nothing was stored")) {
+  switch (ReadFigureText(args[0], figures, err, Tu_("%1; nothing was stored"))) {
     case FigureText::Read:
       break;
     case FigureText::NotInFormat:
-      err << "kvadrello-figures: " << args[0]
-          << " is not in the figure format; nothing was stored\n";
+      err << "kvadrello-figures: "
+          << FillIn(Tu_("%1 is not in the figure format; nothing was stored"), {args[0]}) << "\n";
       [[fallthrough]];
     case FigureText::Unreadable:
       return Usage;
@@ -131,12 +146,12 @@ int ImportCommand(const std::string& dir, const Args& args, std::ostream& out, s
   std::vector<FigureToStore> candidates;
   int refused = 0;
   for (const TextFigure& figure : figures) {
-    FigureToStore c{"line " + std::to_string(figure.line), {}};
+    FigureToStore c{FillIn(Tu_("line %1"), {std::to_string(figure.line)}), {}};
     std::string why;
     if (PrepareTextFigure(figure, c.record, why))
       candidates.push_back(c);
     else {
-      err << c.label << ": refused: " << why << "\n";
+      err << c.label << ": " << FillIn(Tu_("refused: %1"), {why}) << "\n";
       ++refused;
     }
   }
@@ -146,28 +161,30 @@ int ImportCommand(const std::string& dir, const Args& args, std::ostream& out, s
     counts = StoreCandidates(candidates, false, out, err);
   }
   refused += counts.refused;
-  out << counts.stored << " stored, " << counts.duplicates << " already in the database, "
-      << refused << " refused";
   const int untried = int(candidates.size()) - counts.stored - counts.duplicates - counts.refused;
-  if (counts.failed) out << ", " << untried << " not tried";
-  out << "\n";
+  out << FillIn(counts.failed
+                    ? Tu_("%1 stored, %2 already in the database, %3 refused, %4 not tried")
+                    : Tu_("%1 stored, %2 already in the database, %3 refused"),
+                {std::to_string(counts.stored), std::to_string(counts.duplicates),
+                 std::to_string(refused), std::to_string(untried)})
+      << "\n";
   return refused == 0 && !counts.failed ? Done : Problems;
 }
 int AddClassicsCommand(const std::string& dir, const Args& args, std::ostream& out,
                        std::ostream& err) {
   const bool ifNew = args.size() == 1 && args[0] == "--if-new";
   if (!args.empty() && !ifNew) {
-    err << "kvadrello-figures: add-classics takes no arguments but --if-new\n";
+    err << "kvadrello-figures: " << Tu_("add-classics takes no arguments but --if-new") << "\n";
     return Usage;
   }
   if (ifNew && HoldsDatabase(dir)) {
-    out << dir << " holds a database; nothing was stored\n";
+    out << FillIn(Tu_("%1 holds a database; nothing was stored"), {dir}) << "\n";
     return Done;
   }
   std::vector<FigureToStore> candidates;
   std::string name;
   if (!ClassicRecords(candidates, name)) {
-    err << name << ": no covering found\n";
+    err << FillIn(Tu_("%1: no covering found"), {name}) << "\n";
     return Problems;
   }
   if (!CollectionRecords(candidates, name)) {
@@ -176,7 +193,9 @@ int AddClassicsCommand(const std::string& dir, const Args& args, std::ostream& o
   }
   if (!OpenForWriting(dir, err)) return Problems;
   const StoreCounts counts = StoreCandidates(candidates, true, out, err);
-  out << counts.stored << " stored, " << counts.duplicates << " already in the database\n";
+  out << FillIn(Tu_("%1 stored, %2 already in the database"),
+                {std::to_string(counts.stored), std::to_string(counts.duplicates)})
+      << "\n";
   const bool whole = counts.refused == 0 && !counts.failed;
   // Every classic is in: what an interrupted first start left to do is done.
   if (whole) FinishFirstStart(dir);

@@ -6,6 +6,7 @@
 #include "db/figures.h"
 #include "figures/placing.h"
 #include "figures/textformat.h"
+#include "platform/language.h"
 #include "puzzle/figure.h"
 #include "tools/figures/common.h"
 
@@ -40,28 +41,37 @@ int ListCommand(const std::string& dir, const Args& args, std::ostream& out, std
   bool any = false;
   for (int n = from; n <= to; ++n) {
     const int16_t state = FigureLists[n].state;
+    const std::string pieces = std::to_string(n);
     if (state < 0) {
-      out << n << " pieces: " << FigureFileName(uint8_t(n)) << " cannot be used; see check\n";
+      out << FillIn(Tu_("%1 pieces: %2 cannot be used; see check"),
+                    {pieces, FigureFileName(uint8_t(n))})
+          << "\n";
       status = Problems;
       continue;
     }
     if (state == 0) {
-      if (from == to) out << n << " pieces: no figures\n";
+      if (from == to) out << FillIn(Tu_("%1 pieces: no figures"), {pieces}) << "\n";
       continue;
     }
     any = true;
-    out << n << " pieces: " << state << (state == 1 ? " figure\n" : " figures\n");
+    out << FillIn(state == 1 ? Tu_("%1 pieces: %2 figure") : Tu_("%1 pieces: %2 figures"),
+                  {pieces, std::to_string(state)})
+        << "\n";
     ForEachStoredFigure(n, err, status, [&](uint16_t k, const FigureRecord& record) {
-      out << "  " << Place(n, k) << "  record " << ListRecNo(uint8_t(n), k) << "  IQ " << record.iq
-          << "  author " << Utf8(record.author.Str()) << "  best ";
-      if (record.results[0].seconds != 0)
-        out << Time(record.results[0].seconds) << " " << Utf8(record.results[0].name.Str());
-      else
-        out << "none";
-      out << "\n" << Drawing(record.cells, "    ");
+      const std::string place = Place(n, k), recordNo = std::to_string(ListRecNo(uint8_t(n), k)),
+                        iq = std::to_string(record.iq), author = Utf8(record.author.Str());
+      const BestResult& best = record.results[0];
+      out << "  "
+          << (best.seconds == 0 ? FillIn(Tu_("%1  record %2  IQ %3  author %4  best none"),
+                                         {place, recordNo, iq, author})
+                                : FillIn(Tu_("%1  record %2  IQ %3  author %4  best %5 %6"),
+                                         {place, recordNo, iq, author, Time(best.seconds),
+                                          Utf8(best.name.Str())}))
+          << "\n"
+          << Drawing(record.cells, "    ");
     });
   }
-  if (!any && from != to) out << "no figures\n";
+  if (!any && from != to) out << Tu_("no figures") << "\n";
   DbError = 0;
   return status;
 }
@@ -70,40 +80,49 @@ int ExportCommand(const std::string& dir, const Args& args, std::ostream& out, s
   if (!PieceCountRange(args, "export", from, to, err)) return Usage;
   if (!LoadForReading(dir, err)) return Problems;
   int status = Done;
+  // The file's own comment, the same in every language: what export writes is a file's
+  // content, the same bytes whoever makes it.
   out << "; Kvadrello figures: \"figure PIECES IQ AUTHOR\", the figure in # and ., then its\n"
          "; answer in piece letters (I L Y N V P U X T W F Z).\n";
   for (int n = from; n <= to; ++n) {
     const int16_t state = FigureLists[n].state;
     if (state < 0) {
-      err << "kvadrello-figures: " << FigureFileName(uint8_t(n))
-          << " cannot be used; its figures are not exported (see check)\n";
+      err << "kvadrello-figures: "
+          << FillIn(Tu_("%1 cannot be used; its figures are not exported (see check)"),
+                    {FigureFileName(uint8_t(n))})
+          << "\n";
       status = Problems;
       continue;
     }
     ForEachStoredFigure(n, err, status, [&](uint16_t k, const FigureRecord& record) {
       std::string author = Utf8(record.author.Str());
       if (!WritableAuthor(author)) {
-        err << "kvadrello-figures: " << Place(n, k)
-            << ": the author's name cannot be written as it is; exported as ?\n";
+        err << "kvadrello-figures: " << Place(n, k) << ": "
+            << Tu_("the author's name cannot be written as it is; exported as ?") << "\n";
         author.assign(1, '?');
       }
       // A damaged value is written as it is, so that import refuses this figure alone.
       const int cells = CellCount(record.cells);
       const uint16_t iq = cells > 0 ? FigureIq(uint8_t(n), record.cells) : 0;
+      const std::string_view asItIs = Tu_("exported as it is, import refuses it");
       if (cells != 5 * n)
-        err << "kvadrello-figures: " << Place(n, k) << ": " << cells << " cells, where " << n
-            << " pieces cover " << 5 * n << "; exported as it is, import refuses it\n";
+        err << "kvadrello-figures: " << Place(n, k) << ": "
+            << FillIn(Tu_("%1 cells, where %2 pieces cover %3"),
+                      {std::to_string(cells), std::to_string(n), std::to_string(5 * n)})
+            << "; " << asItIs << "\n";
       else if (record.iq != iq)
-        err << "kvadrello-figures: " << Place(n, k) << ": IQ " << record.iq
-            << ", its outline gives " << iq << "; exported as it is, import refuses it\n";
+        err << "kvadrello-figures: " << Place(n, k) << ": "
+            << FillIn(Tu_("IQ %1, its outline gives %2"),
+                      {std::to_string(record.iq), std::to_string(iq)})
+            << "; " << asItIs << "\n";
       std::string why;
       char letters[20][20];
       const bool answer = SoundAnswer(record, uint8_t(n), why);
       if (answer)
         BoardLetters(letters);
       else
-        err << "kvadrello-figures: " << Place(n, k) << ": " << why
-            << "; exported without its answer\n";
+        err << "kvadrello-figures: " << Place(n, k) << ": " << why << "; "
+            << Tu_("exported without its answer") << "\n";
       out << "\n"
           << WriteFigureText(n, record.iq, author, record.cells, answer ? letters : nullptr);
     });

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "shell/datafolder.h"
 #include "tools/figures/commands.h"
 
@@ -18,6 +19,9 @@ bool AskedForHelp(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Its messages in the game's language: the locale's, or the one --lang names.
+  SetLanguage(LanguageFromEnvironment());
+  if (!TakeLanguageOption(args, std::cerr)) return 2;
   // The folder comes first: DIR, --data DIR, or none, and then the one the game beside the
   // tool chooses, the same way.
   std::string given;
@@ -25,7 +29,7 @@ int main(int argc, char** argv) {
   size_t last = 0;
   const DataOption data = args.empty() ? DataOption::None : ReadDataOption(args, last, given);
   if (data == DataOption::NoFolder) {
-    std::cerr << "kvadrello-figures: --data needs a folder\n";
+    std::cerr << "kvadrello-figures: " << Tu_("--data needs a folder") << "\n";
     return 2;
   }
   if (data == DataOption::Given) {
@@ -37,7 +41,7 @@ int main(int argc, char** argv) {
   const DataFolder folder = ChooseDataFolder(DataFolderQueryNow(given));
   if (AskedForHelp(args)) {
     const int status = FiguresMain(args, std::cout, std::cerr);
-    std::cout << "Database folder: " << DescribeDataFolder(folder) << "\n";
+    std::cout << FillIn(Tu_("Database folder: %1"), {DescribeDataFolder(folder)}) << "\n";
     return status;
   }
   if (choose) {

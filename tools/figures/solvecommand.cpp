@@ -7,6 +7,7 @@
 #include "figures/placing.h"
 #include "figures/solver.h"
 #include "figures/textformat.h"
+#include "platform/language.h"
 #include "puzzle/figure.h"
 #include "tools/figures/common.h"
 
@@ -31,7 +32,7 @@ int SolveCommand(const std::string& dir, const Args& args, std::ostream& out, st
       rest.push_back(a);
   }
   if (rest.size() != 1) {
-    err << "kvadrello-figures: solve takes one file or one N:POS, and --count\n";
+    err << "kvadrello-figures: " << Tu_("solve takes one file or one N:POS, and --count") << "\n";
     return Usage;
   }
   const std::string& what = rest[0];
@@ -43,8 +44,10 @@ int SolveCommand(const std::string& dir, const Args& args, std::ostream& out, st
       ParseNumber(what.substr(colon + 1), k)) {
     if (!LoadForReading(dir, err)) return Problems;
     if (k >= ListCount(uint8_t(n))) {
-      err << "kvadrello-figures: there is no figure " << what << " (" << ListCount(uint8_t(n))
-          << " figures of " << n << " pieces)\n";
+      err << "kvadrello-figures: "
+          << FillIn(Tu_("there is no figure %1 (%2 figures of %3 pieces)"),
+                    {what, std::to_string(ListCount(uint8_t(n))), std::to_string(n)})
+          << "\n";
       return Usage;
     }
     FigureRecord record{};
@@ -60,7 +63,7 @@ int SolveCommand(const std::string& dir, const Args& args, std::ostream& out, st
     std::vector<TextFigure> figures;
     if (ReadFigureText(what, figures, err) != FigureText::Read) return Usage;
     for (const TextFigure& figure : figures) {
-      SolveTarget t{"line " + std::to_string(figure.line), figure.author, -1, {}};
+      SolveTarget t{FillIn(Tu_("line %1"), {std::to_string(figure.line)}), figure.author, -1, {}};
       std::string why;
       if (!FigureCells(figure, t.cells, why)) {
         err << t.label << ": " << why << "\n";
@@ -74,21 +77,25 @@ int SolveCommand(const std::string& dir, const Args& args, std::ostream& out, st
     const int cells = CellCount(t.cells);
     const int pieces = cells / 5;
     if (cells % 5 != 0 || pieces > 12) {
-      err << t.label << ": " << cells
-          << " cells; a figure of pentominoes has a multiple of five, at most 60\n";
+      err << t.label << ": "
+          << FillIn(Tu_("%1 cells; a figure of pentominoes has a multiple of five, at most 60"),
+                    {std::to_string(cells)})
+          << "\n";
       status = Problems;
       continue;
     }
     if (count) {
       const CoveringCount c = CountCoverings(t.cells);
-      out << t.label << ": " << c.placements << " coverings counted as distinct placements, "
-          << c.upToSymmetry << " up to turns and mirrors\n";
+      out << t.label << ": "
+          << FillIn(Tu_("%1 coverings counted as distinct placements, %2 up to turns and mirrors"),
+                    {std::to_string(c.placements), std::to_string(c.upToSymmetry)})
+          << "\n";
       continue;
     }
     uint16_t solution[12];
     std::string why;
     if (!SolveFigure(t.cells, solution) || !PutAnswerOnBoard(solution, why)) {
-      err << t.label << ": no covering with each piece used at most once\n";
+      err << t.label << ": " << Tu_("no covering with each piece used at most once") << "\n";
       status = Problems;
       continue;
     }
