@@ -155,17 +155,17 @@ namespace {
 constexpr int UsageError = 2;
 
 // The help is a pattern, not a printf format: a translation cannot make printf read
-// what is not there.
+// what is not there. It names the languages built in, a translator's new one too.
 void PrintHelp(const DataFolder& folder) {
   const std::string help = FillIn(
-      Tu_("usage: kvadrello [--data DIR] [--scale=integer] [--lang ru|en]\n"
+      Tu_("usage: kvadrello [--data DIR] [--scale=integer] [--lang CODE]\n"
           "Kvadrello, a keyboard-only pentomino puzzle game.\n"
           "  --data DIR   keep the database in DIR (an existing folder)\n"
           "  --scale=integer\n"
           "               enlarge the screen by whole factors only; by default it fills the\n"
           "               window, 4 : 3 kept, its pixels sharp blocks between whole factors\n"
-          "  --lang ru|en the language of the game's texts; by default the locale's\n"
-          "               (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), Russian when it has neither\n"
+          "  --lang CODE  the language of the game's texts: %2; by default the locale's\n"
+          "               (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), Russian for any other or none\n"
           "  --help       this text, with the folder the database is kept in\n"
           "  --version    the version\n"
           "Without --data the database is beside the executable when that folder holds one, or\n"
@@ -173,13 +173,13 @@ void PrintHelp(const DataFolder& folder) {
           "$XDG_DATA_HOME/kvadrello (~/.local/share/kvadrello), made with the classic figures\n"
           "on the first start.\n"
           "Database folder: %1\n"),
-      {DescribeDataFolder(folder)});
+      {DescribeDataFolder(folder), LanguageList()});
   std::fputs(help.c_str(), stdout);
 }
 
 bool Usage(std::string_view why, int& status) {
   const std::string text = FillIn(Tu_("kvadrello: %1\nusage: kvadrello [--data DIR] "
-                                      "[--scale=integer] [--lang ru|en] | --help | "
+                                      "[--scale=integer] [--lang CODE] | --help | "
                                       "--version\n"),
                                   {why});
   std::fputs(text.c_str(), stderr);

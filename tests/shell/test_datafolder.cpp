@@ -243,7 +243,8 @@ TEST(DataFolder, HelpAndMistakesSpeakTheChosenLanguage) {
       {"LANG=en_US.UTF-8", "--help", 0, EnglishHelp, "\nDatabase folder: " + t.File("copy")},
       {"LC_MESSAGES=en_GB.UTF-8 LANG=ru_RU.UTF-8", "-h", 0, EnglishHelp, "(beside the executable)"},
       {"LANG=de_DE.UTF-8", "--help", 0, RussianHelp, "(рядом с программой)"},
-      {"LANGUAGE=en", "--help", 0, RussianHelp, "--lang ru|en"},  // no locale: LANGUAGE unread
+      {"LANGUAGE=en", "--help", 0, RussianHelp,
+       "язык текстов игры: ru, en;"},  // no locale: LANGUAGE unread
       {"LANG=ru_RU.UTF-8", "--help --lang en", 0, EnglishHelp, ""},
       {"LANG=en_US.UTF-8", "--lang=ru --help", 0, RussianHelp, ""},
       {"LANG=en_US.UTF-8", "--frobnicate --lang ru", 2,
