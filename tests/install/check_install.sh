@@ -97,8 +97,8 @@ for page in $pages; do
     ru/*) grep -q '^.SH ОПИСАНИЕ$' "$file" || fail "$page is not written in Russian" ;;
   esac
 done
-# The game's pages tell how it chooses its language.
-for page in man6/kvadrello.6 ru/man6/kvadrello.6; do
+# The pages tell how the game and the tool choose their language.
+for page in man6/kvadrello.6 ru/man6/kvadrello.6 man1/kvadrello-figures.1 ru/man1/kvadrello-figures.1; do
   file=$work/$(echo "$page" | tr / -)
   for word in '\\-\\-lang' LANGUAGE LC_ALL LC_MESSAGES LANG; do
     grep -q -- "$word" "$file" || fail "$page does not document $word"
