@@ -103,25 +103,15 @@ RunResult RunScenarioIn(const std::string& language, const std::string& dir,
   r.untranslated = UntranslatedNamed(std::string(bytes.begin(), bytes.end()), rest);
   std::fputs(rest.c_str(), stderr);
   if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
-    const std::vector<std::string>& known =
-        ExpectedUntranslated(language.empty() ? "ru" : language);
     for (const std::string& text : r.untranslated)
-      if (std::find(known.begin(), known.end(), text) == known.end())
-        ADD_FAILURE() << "the screens asked for a text with no translation into " << language
-                      << ": \"" << Escaped(text) << "\"";
+      ADD_FAILURE() << "the screens asked for a text with no translation into "
+                    << (language.empty() ? "ru" : language) << ": \"" << Escaped(text) << "\"";
   }
   return r;
 }
 
 RunResult RunScenario(const std::string& dir, const std::string& script) {
   return RunScenarioIn(ScenarioInRussian() ? "" : ScenarioLanguage(), dir, script);
-}
-
-const std::vector<std::string>& ExpectedUntranslated(const std::string& language) {
-  static const std::vector<std::string> none;
-  // Their translations are on the way; the list only ever gets shorter.
-  static const std::vector<std::string> english = {};
-  return language == "en" ? english : none;
 }
 
 std::string DocsPath(const std::string& name) {

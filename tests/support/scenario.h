@@ -28,7 +28,7 @@ inline bool ScenarioInRussian() { return ScenarioLanguage() == "ru"; }
 // Runs `kvadrello-headless [--lang L] DIR SCRIPT` with the script text written to a file in
 // dir, L the scenario language. Standard error is passed on, all but the runner's list of
 // untranslated texts, which goes into the result; inside a test every text of that list is
-// a failure, unless ExpectedUntranslated names it.
+// a failure.
 RunResult RunScenario(const std::string& dir, const std::string& script);
 // The same with the language given (empty: no --lang at all).
 RunResult RunScenarioIn(const std::string& language, const std::string& dir,
@@ -37,10 +37,6 @@ RunResult RunScenarioIn(const std::string& language, const std::string& dir,
 // The runner's list of untranslated texts, read from its standard error; the rest of it
 // is left in rest.
 std::vector<std::string> UntranslatedNamed(const std::string& errors, std::string& rest);
-
-// Marked texts known to have no translation yet in the language, that a scenario may
-// meet without failing (UTF-8, as the runner names them).
-const std::vector<std::string>& ExpectedUntranslated(const std::string& language);
 
 // Where a screenshot is kept for the documentation: KV_DOCS_DIR/NAME in Russian,
 // KV_DOCS_DIR/LANG/NAME in another language (the folder made); empty when KV_DOCS_DIR is
