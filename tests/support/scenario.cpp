@@ -79,8 +79,8 @@ std::string Escaped(const std::string& text) {
 }
 }  // namespace
 
-RunResult RunScenarioIn(const std::string& language, const std::string& dir,
-                        const std::string& script) {
+RunResult RunRunner(const std::string& runner, const std::string& language, const std::string& dir,
+                    const std::string& script) {
   std::string scriptPath = dir + "/scenario.txt";
   {
     std::ofstream out(scriptPath);
@@ -95,13 +95,18 @@ RunResult RunScenarioIn(const std::string& language, const std::string& dir,
   }
   close(fd);
   const std::string lang = language.empty() ? "" : " --lang '" + language + "'";
-  RunResult r = RunCommand(std::string("'") + KV_HEADLESS_RUNNER + "'" + lang + " '" + dir + "' '" +
-                           scriptPath + "' 2>'" + errorPath + "'");
+  RunResult r = RunCommand("'" + runner + "'" + lang + " '" + dir + "' '" + scriptPath + "' 2>'" +
+                           errorPath + "'");
   const std::vector<uint8_t> bytes = ReadFileBytes(errorPath);
   std::remove(errorPath.c_str());
-  std::string rest;
-  r.untranslated = UntranslatedNamed(std::string(bytes.begin(), bytes.end()), rest);
-  std::fputs(rest.c_str(), stderr);
+  r.untranslated = UntranslatedNamed(std::string(bytes.begin(), bytes.end()), r.errors);
+  std::fputs(r.errors.c_str(), stderr);
+  return r;
+}
+
+RunResult RunScenarioIn(const std::string& language, const std::string& dir,
+                        const std::string& script) {
+  RunResult r = RunRunner(KV_HEADLESS_RUNNER, language, dir, script);
   if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
     for (const std::string& text : r.untranslated)
       ADD_FAILURE() << "the screens asked for a text with no translation into "

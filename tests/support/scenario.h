@@ -14,6 +14,7 @@ struct RunResult {
   // The marked texts the program asked for and found no translation of, as the runner
   // named them on standard error at its end (UTF-8, in the order first asked).
   std::vector<std::string> untranslated;
+  std::string errors;  // the rest of its standard error (RunScenario passes it on too)
 };
 
 // Runs a shell command, giving its standard output and exit status.
@@ -33,6 +34,10 @@ RunResult RunScenario(const std::string& dir, const std::string& script);
 // The same with the language given (empty: no --lang at all).
 RunResult RunScenarioIn(const std::string& language, const std::string& dir,
                         const std::string& script);
+
+// RunScenarioIn with another build of the runner, its untranslated texts only said.
+RunResult RunRunner(const std::string& runner, const std::string& language, const std::string& dir,
+                    const std::string& script);
 
 // The runner's list of untranslated texts, read from its standard error; the rest of it
 // is left in rest.
