@@ -32,10 +32,8 @@ for lang in ru en; do
 done
 cmp -s "$shots/runner-ru-menu.png" "$shots/runner-en-menu.png" &&
   fail "the runner's main menu is the same in English and in Russian"
-if cmp -s "$shots/runner-ru-first.png" "$shots/runner-en-first.png"; then
-  # While the first screen's texts wait for their translation: said, not failed.
-  echo "note: the runner's first screen is the same in English and in Russian"
-fi
+cmp -s "$shots/runner-ru-first.png" "$shots/runner-en-first.png" &&
+  fail "the runner's first screen is the same in English and in Russian"
 
 # photograph SCREEN: the window scaled back to 640x480, compared with the runner's.
 photograph() {
