@@ -590,4 +590,49 @@ TEST_F(ScenarioTest, SolvingTimeIgnoresChangesOfTheTimeOfDay) {
   EXPECT_LE(results[0].second, 32);
 }
 
+// A script file of the window and page tests, its screenshots put into the folder.
+std::string ScriptFile(const std::string& name, const std::string& shots) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(std::string(KV_SOURCE_DIR) + "/tests/" + name);
+  EXPECT_FALSE(bytes.empty()) << name;
+  std::string script, line;
+  for (const uint8_t b : bytes) {
+    if (b != '\n') {
+      line += char(b);
+      continue;
+    }
+    if (line.rfind("shot ", 0) == 0) line = "shot " + shots + "/" + line.substr(5);
+    script += line + "\n";
+    line.clear();
+  }
+  return script + line;
+}
+
+// The scripts of the window and page tests played by the runner on the folders those tests
+// give them (a fresh one, one where the built-in figure was solved, one with the whole
+// catalogue): in English the screens they pass through ask only for translated texts, as
+// RunScenario checks for every run.
+TEST(ScenarioScripts, TheWindowAndPageScriptsAskOnlyForTranslatedTexts) {
+  TempDir solved, catalogue, phone, shots;
+  const std::string solve = ScriptFile("e2e/flows_register.txt", shots.path) +
+                            KeyLines(SolveDefaultFigureKeys()) +
+                            ScriptFile("e2e/flows_solve_end.txt", shots.path);
+  EXPECT_EQ(RunScenario(solved.path, solve).status, 0);
+  for (const char* flow : {"e2e/flows_compose.txt", "e2e/flows_wrong_password.txt"}) {
+    SCOPED_TRACE(flow);
+    TempDir dir;
+    for (const char* file : {"PLAYERS.KDB", "PIC12.KDB", "PICINDEX.KDB"})
+      WriteFileBytes(dir.File(file), ReadFileBytes(solved.File(file)));
+    EXPECT_NE(RunScenario(dir.path, ScriptFile(flow, shots.path)).status, 2);
+  }
+  for (const TempDir* dir : {&catalogue, &phone}) {
+    ASSERT_EQ(
+        RunCommand("'" KV_FIGURES_TOOL "' '" + dir->path + "' add-classics >/dev/null").status, 0);
+  }
+  for (const char* page : {"web/browser_first.txt", "web/browser_again.txt"}) {
+    SCOPED_TRACE(page);
+    EXPECT_NE(RunScenario(catalogue.path, ScriptFile(page, shots.path)).status, 2);
+  }
+  EXPECT_NE(RunScenario(phone.path, ScriptFile("web/touch_start.txt", shots.path)).status, 2);
+}
+
 }  // namespace
