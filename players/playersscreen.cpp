@@ -82,9 +82,10 @@ std::string_view TrimBlanks(std::string_view s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-// The x at which a label of plain text stands centred in a window of that width.
+// The x at which a label of plain text stands centred in a window of that width (at its
+// left edge when the label is wider).
 int16_t CentredIn(int width, std::string_view label) {
-  return int16_t((width - 8 * int(label.size())) / 2);
+  return int16_t(std::max(0, (width - 8 * int(label.size())) / 2));
 }
 
 // A name that looks like a listed one is that player: the password decides.
