@@ -615,6 +615,22 @@ def languages(page_dir, runner_exe, tool, figures_tool, work, out):
         if b"Lena" not in stored.get("PLAYERS.KDB", b"") or b"Lena" not in stored.get("PIC02.KDB", b""):
             fail("the player and the figure composed in English are not stored")
         driver.save_screenshot(os.path.join(out, "switch-before.png"))
+        # The page's messages and its manifest in English too.
+        message = load(driver, work, os.urandom(3000), "a file that is no archive, in English",
+                       None, "notes.txt")
+        if message != ("Database not loaded: the file \u201cnotes.txt\u201d is not a tar (ustar)"
+                       " archive. The database as it was is kept."):
+            fail("an English page refused a file with %r" % message)
+        manifest = driver.execute_async_script(
+            "var done = arguments[arguments.length - 1];"
+            "fetch(document.querySelector('link[rel=manifest]').href).then(function(r) {"
+            " return r.json(); }).then(function(m) { done([m.lang, m.name, m.description]); },"
+            " function(e) { done(String(e)); })")
+        if manifest[:2] != ["en", "Kvadrello"]:
+            fail("the English page's manifest holds %r" % manifest)
+        driver.save_screenshot(os.path.join(out, "refused-en.png"))
+        print("ok: the English page names a refused file in English (%s); its manifest: %s"
+              % (message, manifest))
         for answer in ("restart-cancel", "restart-now"):
             Select(driver.find_element(By.ID, "language")).select_by_value("ru")
             until(driver, "the question before switching", "document.getElementById('restart').open")
