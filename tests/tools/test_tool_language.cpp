@@ -22,7 +22,9 @@ struct LanguageCase {
   std::string env;   // after env -i HOME=...
   std::string args;  // T stands for an empty folder
   int status;
-  std::string firstLine;  // the beginning of the first line, stdout and stderr together
+  // The beginning of the first line, stdout and stderr together; T/ is the folder the
+  // tool runs in.
+  std::string firstLine;
 };
 
 TEST(ToolLanguage, ChosenByTheLocaleOrByLang) {
@@ -59,16 +61,21 @@ TEST(ToolLanguage, ChosenByTheLocaleOrByLang) {
        "kvadrello-figures: --lang takes one of ru, en"},
       {"--lang without a language", "LANG=en_US.UTF-8", "--help --lang", 2,
        "kvadrello-figures: --lang takes one of ru, en"},
+      {"a folder named --lang after --data", "LANG=ru_RU.UTF-8", "--data --lang --lang en check", 2,
+       "kvadrello-figures: T/--lang is not a directory"},
   };
   for (const LanguageCase& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + c.env + " " + c.args);
     std::string args = c.args;
     if (const size_t at = args.find("T "); at != std::string::npos)
       args.replace(at, 1, "'" + empty + "'");
-    const RunResult r = RunCommand("env -i HOME='" + home + "' " + c.env + " '" + KV_FIGURES_TOOL +
-                                   "' " + args + " 2>&1");
+    std::string firstLine = c.firstLine;
+    if (const size_t at = firstLine.find("T/"); at != std::string::npos)
+      firstLine.replace(at, 1, t.path);
+    const RunResult r = RunCommand("cd '" + t.path + "' && env -i HOME='" + home + "' " + c.env +
+                                   " '" + KV_FIGURES_TOOL + "' " + args + " 2>&1");
     EXPECT_EQ(r.status, c.status) << r.output;
-    EXPECT_EQ(r.output.rfind(c.firstLine, 0), 0u) << r.output;
+    EXPECT_EQ(r.output.rfind(firstLine, 0), 0u) << r.output;
   }
 }
 

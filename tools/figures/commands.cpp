@@ -132,7 +132,9 @@ bool FiguresCommandWrites(const std::string& name) {
 }
 
 bool TakeLanguageOption(std::vector<std::string>& args, std::ostream& err) {
-  for (size_t i = 0; i < args.size();) {
+  // A leading --data takes the next argument as its folder, whatever its name, as the
+  // game's --data does.
+  for (size_t i = !args.empty() && args[0] == "--data" ? 2 : 0; i < args.size();) {
     const size_t first = i;
     std::string code;
     switch (ReadLanguageOption(args, i, code)) {
