@@ -64,8 +64,12 @@ window() {
   mkfifo "$work/ready"
   exec {ready_fd}<>"$work/ready"
   ready_line="" sent=0
-  (cd / && exec env -i DISPLAY="$DISPLAY" KV_READY_FD="$ready_fd" "$@" "$work/game/kvadrello" \
-    >"$work/game.out" 2>"$work/game.err") &
+  # The sanitizers' settings of the test (a sanitizer build) are kept: they are no locale.
+  local -a keep=()
+  [ -n "${ASAN_OPTIONS:-}" ] && keep+=("ASAN_OPTIONS=$ASAN_OPTIONS")
+  [ -n "${UBSAN_OPTIONS:-}" ] && keep+=("UBSAN_OPTIONS=$UBSAN_OPTIONS")
+  (cd / && exec env -i DISPLAY="$DISPLAY" KV_READY_FD="$ready_fd" "${keep[@]}" "$@" \
+    "$work/game/kvadrello" >"$work/game.out" 2>"$work/game.err") &
   app=$!
   wait_ready wait 0 || fail "$name: the game ended before its first screen: $(cat "$work/game.err")"
   wid=$(xdotool search --onlyvisible --classname '^kvadrello$' 2>/dev/null | head -1)
