@@ -49,7 +49,14 @@
       if (knownLanguage(tags[i])) return knownLanguage(tags[i]);
     return SourceLanguage;
   }
-  var Language = knownLanguage(storedLanguage()) || browserLanguage();
+  // A browser that keeps no settings for the page gets the switch's choice in the
+  // address instead (?lang=en).
+  function addressLanguage() {
+    var m = /[?&]lang=([^&#]*)/.exec(location.search);
+    return m ? decodeURIComponent(m[1]) : null;
+  }
+  var Language = knownLanguage(addressLanguage()) || knownLanguage(storedLanguage()) ||
+                 browserLanguage();
   Module.kvLanguage = Language;  // main_web.cpp starts the program in it
   function translateIn(language, key) {
     var table = PageTexts[language] || {};
@@ -560,13 +567,24 @@
   // kept in localStorage for this page's address and outweighs the browser's languages.
   Module.kvRestarts = 0;  // for the page's tests
   function restartIn(language) {
-    try { localStorage.setItem(LanguageSetting, language); } catch (e) {}
+    var kept = false;
+    try {
+      localStorage.setItem(LanguageSetting, language);
+      kept = localStorage.getItem(LanguageSetting) === language;
+    } catch (e) {}
     Module.kvRestarts++;
+    // The page's address without its own ?lang=, or with the choice when it is not kept.
+    var query = location.search.replace(/^\?/, '').split('&').filter(function(p) {
+      return p && !/^lang=/.test(p);
+    });
+    if (!kept) query.push('lang=' + encodeURIComponent(language));
+    var address = location.pathname + (query.length ? '?' + query.join('&') : '');
+    var start = function() { location.replace(address); };
     // Before the folder is mounted nothing of the program has run.
-    if (!Database.mounted) { location.reload(); return; }
+    if (!Database.mounted) { start(); return; }
     var again = function() {
       if (Module.kvSyncing) { setTimeout(again, 50); return; }
-      underLock(function(finish) { finish(function() { location.reload(); }); });
+      underLock(function(finish) { finish(start); });
     };
     again();
   }

@@ -673,6 +673,29 @@ def languages(page_dir, runner_exe, tool, figures_tool, work, out):
         driver.save_screenshot(os.path.join(out, "switch-back.png"))
         print("ok: the choice outweighs the browser's language at the next visit, and"
               " switching back gives English")
+
+        # A browser that keeps no settings for the page: the choice goes in the address,
+        # and leaves it again once it can be kept.
+        def switch(language, what, blocked):
+            if blocked:
+                driver.execute_script("Storage.prototype.setItem = function() {"
+                                      " throw new DOMException('blocked', 'SecurityError'); }")
+            Select(driver.find_element(By.ID, "language")).select_by_value(language)
+            until(driver, what + ": the question", "document.getElementById('restart').open")
+            driver.execute_script("window.kvBeforeSwitch = true")
+            driver.find_element(By.ID, "restart-now").click()
+            until(driver, what, "!window.kvBeforeSwitch && window.Module && Module.kvStarted &&"
+                  " Module.kvReady")
+            return driver.execute_script("return [Module.kvProgramLanguage, location.search,"
+                                         " localStorage.getItem('kvadrello-language')]")
+        got = switch("ru", "switched with the settings blocked", True)
+        if got != ["ru", "?lang=ru", "en"]:
+            fail("a switch with the settings blocked gave %r" % got)
+        got = switch("en", "switched with the settings kept", False)
+        if got != ["en", "", "en"]:
+            fail("a switch with the settings kept again gave %r" % got)
+        print("ok: with the page's settings blocked the choice goes in the address (?lang=ru),"
+              " and leaves it when it can be kept")
     finally:
         driver.quit()
         server.shutdown()
