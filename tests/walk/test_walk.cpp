@@ -1,6 +1,7 @@
 // A long, seeded random walk of keys and pointer events through the whole program on the headless
 // screen. Every key the program reads is a chance to check the board and the piece list; at the end
-// the database must still pass start-up's checks unchanged.
+// the database must still pass start-up's checks unchanged, and no screen it came to asked for a
+// text with no translation (the walk is made in Russian and, as en.*, in English).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "puzzle/board.h"
 #include "shell/program.h"
 #include "tests/support/scenario.h"
@@ -224,6 +226,8 @@ void QueueLogin() {
 
 TEST(RandomWalk, ThousandsOfKeysLeaveTheProgramAndTheDatabaseSound) {
   TempDir dir;
+  // In the scenario language: the screens the walk comes to ask only for translated texts.
+  ASSERT_TRUE(SetLanguage(ScenarioLanguage()));
   SetExecutablePath(dir.File("kvadrello"));
   HeadlessClearKeys();
   HeadlessSetClock(2026, 12, 22, 9, 0, 0);
@@ -245,6 +249,8 @@ TEST(RandomWalk, ThousandsOfKeysLeaveTheProgramAndTheDatabaseSound) {
     ASSERT_EQ(CurrentWindow, nullptr) << "run " << run << " left a window open";
   }
   for (const std::string& f : walk.failures) ADD_FAILURE() << f;
+  for (const std::string& text : UntranslatedTexts())
+    ADD_FAILURE() << "no translation into " << ScenarioLanguage() << ": " << text;
   int stored = 0;
   for (int n = 2; n <= 12; ++n) stored += ListCount(uint8_t(n));
   std::printf("walk: %ld keys, %d runs, %ld checks, %d figures in the database\n", walk.keysGiven,
