@@ -4,16 +4,20 @@
 # the window left are checked, and the window's still screens must equal the runner's
 # screenshots pixel for pixel (the running clock of the game screen left out).
 #
-# Usage: run_flows.sh FLOW GAME RUNNER TOOL BIND_KEYS OUT_DIR, FLOW one of solve, compose,
+# Usage: run_flows.sh FLOW GAME RUNNER TOOL BIND_KEYS OUT_DIR [LANG], FLOW one of solve, compose,
 # wrong_password, mouse (solving with mouse moves, clicks and the wheel alone). Screenshots of both runs are kept in OUT_DIR/FLOW; with KV_DOCS_DIR set,
-# the runner's shots of the players screens are copied there for the guide.
+# the runner's shots of the players screens are copied there for the guide. With LANG (a
+# language code) both are started with --lang LANG, the shots kept in OUT_DIR/FLOW-LANG and
+# KV_DOCS_DIR/LANG, and the runner must name no untranslated text.
 set -u
-flow=$1 game=$2 runner=$3 tool=$4 bind_keys=$5 out=$6
+flow=$1 game=$2 runner=$3 tool=$4 bind_keys=$5 out=$6 lang=${7:-}
+lang_args=()
+[ -n "$lang" ] && lang_args=(--lang "$lang")
 src=$(cd "$(dirname "$0")" && pwd)
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
   { echo "Xvfb, xdotool or ImageMagick missing"; exit 77; }
 source "$src/window.sh"
-shots="$out/$flow"
+shots="$out/$flow${lang:+-$lang}"
 rm -rf "$shots"
 mkdir -p "$shots/runner" "$shots/window"
 
@@ -23,9 +27,12 @@ ClockArea="30 245 80 270"
 # Runs a script through the headless runner in DIR; shots go to SHOT_DIR.
 headless() {
   local dir=$1 script=$2 shotdir=$3
-  (cd "$shotdir" && "$runner" "$dir" "$script") >"$work/runner.out" 2>&1
+  (cd "$shotdir" && "$runner" "${lang_args[@]}" "$dir" "$script") >"$work/runner.out" 2>&1
   local status=$?
   [ "$status" -eq 0 ] || fail "runner ended with status $status on $(basename "$script"): $(cat "$work/runner.out")"
+  grep -q '^kvadrello-headless: untranslated: ' "$work/runner.out" &&
+    fail "the screens of $(basename "$script") asked for texts with no translation: $(cat "$work/runner.out")"
+  return 0
 }
 
 # The scripts. Solving the built-in figure takes the keys derived from its stored answer.
@@ -65,7 +72,7 @@ headless "$work/ref" "$script" "$shots/runner"
 start_xvfb
 cp "$game" "$work/real/kvadrello"
 start=$(date +%s)
-start_traced "$work/game.out" "$work/game.err" "$work/real/kvadrello"
+start_traced "$work/game.out" "$work/game.err" "$work/real/kvadrello" "${lang_args[@]}"
 wait_ready wait 0 || fail "the game ended before its first screen: $(cat "$work/game.err")"
 window_of kvadrello
 xdotool windowfocus --sync "$wid" || fail "cannot focus the game's window"
@@ -171,8 +178,10 @@ done
 echo "ok: $compared screens of the window equal the runner's"
 
 if [ -n "${KV_DOCS_DIR:-}" ]; then
+  docs=$KV_DOCS_DIR${lang:+/$lang}
+  mkdir -p "$docs"
   for name in players register password; do
-    [ -f "$shots/runner/$name.png" ] && cp "$shots/runner/$name.png" "$KV_DOCS_DIR/"
+    [ -f "$shots/runner/$name.png" ] && cp "$shots/runner/$name.png" "$docs/"
   done
 fi
 exit 0
