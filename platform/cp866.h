@@ -35,6 +35,9 @@ inline constexpr std::array<char32_t, 128> UpperHalf = {
 // The CP866 byte for a code point, or -1 when the code page has no such character.
 constexpr int FromCodePoint(char32_t cp) {
   if (cp < 0x80) return static_cast<int>(cp);
+  // А..п and р..я lie in two runs; only the rest is looked up.
+  if (cp >= 0x0410 && cp <= 0x043F) return static_cast<int>(cp - 0x0410 + 0x80);
+  if (cp >= 0x0440 && cp <= 0x044F) return static_cast<int>(cp - 0x0440 + 0xE0);
   for (int i = 0; i < 128; ++i)
     if (UpperHalf[static_cast<std::size_t>(i)] == cp) return 0x80 + i;
   return -1;

@@ -13,6 +13,7 @@ struct LoadedCatalogue {
   std::string language;
   std::map<std::string, std::string, std::less<>> cp866;
   std::map<std::string, std::string, std::less<>> utf8;
+  bool screenMade = false;  // cp866 filled in
 };
 
 std::unique_ptr<LoadedCatalogue> Current;
@@ -65,12 +66,32 @@ std::string DialogText(std::string_view utf8) {
   return text;
 }
 
-void LoadCurrent() {
-  if (!Current) SetLanguage(CurrentCode);
+// The current language's entries, read when a text is first asked for; the screens' and
+// the console's tables each made when first needed.
+void LoadCurrent(bool screen) {
+  if (!Current) {
+    auto loaded = std::make_unique<LoadedCatalogue>();
+    loaded->language = CurrentCode;
+    for (std::size_t i = 0; i < EmbeddedCatalogueCount; ++i) {
+      if (CurrentCode != EmbeddedCatalogues[i].language) continue;
+      std::vector<CatalogueEntry> entries;
+      int bad = 0;
+      // The build's test of the catalogues refuses a .po it cannot read.
+      if (!ParseCatalogue(EmbeddedCatalogues[i].poText, entries, bad)) continue;
+      for (CatalogueEntry& e : entries)
+        if (!e.fuzzy && !e.text.empty()) loaded->utf8[Key(e.context, e.source)] = std::move(e.text);
+    }
+    Current = std::move(loaded);
+  }
+  if (screen && !Current->screenMade) {
+    for (const auto& [key, text] : Current->utf8)
+      Current->cp866[DialogText(key)] = DialogText(text);
+    Current->screenMade = true;
+  }
 }
 
 std::string_view Lookup866(std::string_view context, std::string_view text) {
-  LoadCurrent();
+  LoadCurrent(true);
   if (Current) {
     std::string key = Key(context, text);
     auto it = Current->cp866.find(key);
@@ -94,12 +115,12 @@ bool ReadQuoted(std::string_view s, std::string& out) {
   std::size_t i = s.find_first_not_of(" \t");
   if (i == std::string_view::npos || s[i] != '"') return false;
   for (++i; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '"') return s.find_first_not_of(" \t\r", i + 1) == std::string_view::npos;
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
+    // The plain run up to the next quote or escape, in one piece.
+    std::size_t stop = i;
+    while (stop < s.size() && s[stop] != '"' && s[stop] != '\\') ++stop;
+    out.append(s.substr(i, stop - i));
+    if ((i = stop) == s.size()) break;
+    if (s[i] == '"') return s.find_first_not_of(" \t\r", i + 1) == std::string_view::npos;
     if (++i >= s.size()) return false;
     switch (char e = s[i]) {
       case 'n':
@@ -229,21 +250,8 @@ bool LanguageAvailable(std::string_view code) {
 
 bool SetLanguage(std::string_view code) {
   if (!LanguageAvailable(code)) return false;
-  auto loaded = std::make_unique<LoadedCatalogue>();
-  loaded->language = code;
-  for (std::size_t i = 0; i < EmbeddedCatalogueCount; ++i) {
-    if (code != EmbeddedCatalogues[i].language) continue;
-    std::vector<CatalogueEntry> entries;
-    int bad = 0;
-    // The build's test of the catalogues refuses a .po it cannot read.
-    if (!ParseCatalogue(EmbeddedCatalogues[i].poText, entries, bad)) continue;
-    for (const CatalogueEntry& e : entries) {
-      if (e.fuzzy || e.text.empty()) continue;
-      loaded->utf8[Key(e.context, e.source)] = e.text;
-      loaded->cp866[DialogText(Key(e.context, e.source))] = DialogText(e.text);
-    }
-  }
-  Current = std::move(loaded);
+  // Read when a text is first asked for: a command that shows none reads no catalogue.
+  Current.reset();
   CurrentCode = code;
   Misses.clear();
   return true;
@@ -318,7 +326,7 @@ std::string_view TranslateIn(std::string_view context, std::string_view cp866Tex
 }
 
 std::string_view TranslateUtf8(std::string_view utf8Text) {
-  LoadCurrent();
+  LoadCurrent(false);
   if (Current) {
     auto it = Current->utf8.find(utf8Text);
     if (it != Current->utf8.end()) return it->second;
