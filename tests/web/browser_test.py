@@ -696,6 +696,20 @@ def languages(page_dir, runner_exe, tool, figures_tool, work, out):
             fail("a switch with the settings kept again gave %r" % got)
         print("ok: with the page's settings blocked the choice goes in the address (?lang=ru),"
               " and leaves it when it can be kept")
+
+        # After the game has ended nothing is lost: the switch applies without a question.
+        page = Page(driver, out)
+        page.start("the page before the game ends")
+        page.send([KEYS["esc"]], 1)
+        page.wait_ready("the game ended from the players screen")
+        until(driver, "the game ended", "Module.kvEnded")
+        driver.execute_script("window.kvBeforeSwitch = true")
+        Select(driver.find_element(By.ID, "language")).select_by_value("ru")
+        until(driver, "switched after the game ended", "!window.kvBeforeSwitch && window.Module"
+              " && Module.kvStarted && Module.kvReady")
+        if driver.execute_script("return Module.kvProgramLanguage") != "ru":
+            fail("a switch after the game ended did not start it in Russian")
+        print("ok: after the game has ended the switch starts the page again without asking")
     finally:
         driver.quit()
         server.shutdown()
