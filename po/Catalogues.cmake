@@ -18,14 +18,15 @@ function(kv_read_linguas file out)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
 endfunction()
 
-# kv_catalogues_source(OUT file LANGUAGES en ru ... FILES a/en.po b/ru.po ...): a rule
-# that writes the C++ source embedding those .po files.
+# kv_catalogues_source(OUT file LANGUAGES en ru ... FILES a/en.po b/ru.po ...
+# [LEAVE_OUT regex]): a rule that writes the C++ source embedding those .po files,
+# without the texts whose every source file matches the regex.
 function(kv_catalogues_source)
-  cmake_parse_arguments(ARG "" "OUT" "LANGUAGES;FILES" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUT;LEAVE_OUT" "LANGUAGES;FILES" ${ARGN})
   add_custom_command(
     OUTPUT ${ARG_OUT}
     COMMAND ${CMAKE_COMMAND} "-DOUT=${ARG_OUT}" "-DLANGUAGES=${ARG_LANGUAGES}"
-            "-DFILES=${ARG_FILES}" -P ${KV_PO_DIR}/embed.cmake
+            "-DFILES=${ARG_FILES}" "-DLEAVE_OUT=${ARG_LEAVE_OUT}" -P ${KV_PO_DIR}/embed.cmake
     DEPENDS ${ARG_FILES} ${KV_PO_DIR}/embed.cmake
     COMMENT "Embedding the translation catalogues"
     VERBATIM)
