@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/frame_internal.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "platform/pointer.h"
 #include "platform/scale.h"
 #include "platform/sdl/sdl_keys.h"
@@ -360,7 +361,9 @@ bool BackendOpenDisplay() {
     return false;
   }
   int scale = InitialScale();
-  static constexpr char Title[] = "Квадрелло";
+  // The program's name as the desktop entry gives it in the language.
+  const std::string title(Tu_("Квадрелло"));
+  const char* Title = title.c_str();
   d.window =
       SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                        ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -75,6 +75,9 @@ window() {
   wid=$(xdotool search --onlyvisible --classname '^kvadrello$' 2>/dev/null | head -1)
   [ -n "$wid" ] || fail "$name: no window of the game"
   title=$(xdotool getwindowname "$wid" 2>/dev/null)
+  local want=Квадрелло
+  [ "$lang" = en ] && want=Kvadrello
+  [ "$title" = "$want" ] || fail "$name: the window is titled [$title], not [$want]"
   xdotool windowfocus --sync "$wid" || fail "$name: cannot focus the window"
   photograph first
   send_keys Return shift+a n n Tab 1 Tab 1 Return || fail "$name: the game ended on the way to the menu"
@@ -82,7 +85,7 @@ window() {
   "$close_window" "$wid"
   wait_end "the game ($name)"
   [ "$status" -eq 0 ] || fail "$name: the game ended with status $status: $(cat "$work/game.err")"
-  echo "ok: $name: the first screen and the menu in $lang (window title [$title])"
+  echo "ok: $name: the first screen, the menu and the window's title in $lang ([$title])"
   checked=$((checked + 1))
 }
 window en-US en LANG=en_US.UTF-8
