@@ -13,6 +13,7 @@ set -u
 flow=$1 game=$2 runner=$3 tool=$4 bind_keys=$5 out=$6 lang=${7:-}
 lang_args=()
 [ -n "$lang" ] && lang_args=(--lang "$lang")
+[ "$lang" = en ] && window_title=Kvadrello
 src=$(cd "$(dirname "$0")" && pwd)
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
   { echo "Xvfb, xdotool or ImageMagick missing"; exit 77; }

@@ -108,14 +108,15 @@ type_text() {
 }
 
 # window_of CLASS: sets wid to the mapped window of the program of that class (its name)
-# and checks its title. Called once the program has reported ready: by then its window is
+# and checks its title (window_title, «Квадрелло» unless a script started the program in
+# another language). Called once the program has reported ready: by then its window is
 # mapped and named.
 window_of() {
   local class=$1 title
   wid=$(xdotool search --onlyvisible --classname "^$class\$" 2>/dev/null | head -1)
   [ -n "$wid" ] || fail "no window of class $class"
   title=$(xdotool getwindowname "$wid" 2>/dev/null)
-  [ "$title" = "Квадрелло" ] || fail "window title is [$title]"
+  [ "$title" = "${window_title:-Квадрелло}" ] || fail "window title is [$title]"
 }
 
 # wait_end WHAT: waits for the program to end (a hang fails after 120 s, with WHAT); its
