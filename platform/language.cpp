@@ -10,7 +10,6 @@ namespace {
 // A language's texts, keyed by context and text as written (context + '\4' + text, as
 // gettext keys them), both as CP866 for the screens and as UTF-8 for the console.
 struct LoadedCatalogue {
-  std::string language;
   std::map<std::string, std::string, std::less<>> cp866;
   std::map<std::string, std::string, std::less<>> utf8;
   bool screenMade = false;  // cp866 filled in
@@ -71,7 +70,6 @@ std::string DialogText(std::string_view utf8) {
 void LoadCurrent(bool screen) {
   if (!Current) {
     auto loaded = std::make_unique<LoadedCatalogue>();
-    loaded->language = CurrentCode;
     for (std::size_t i = 0; i < EmbeddedCatalogueCount; ++i) {
       if (CurrentCode != EmbeddedCatalogues[i].language) continue;
       std::vector<CatalogueEntry> entries;
