@@ -1,8 +1,11 @@
 // The number of coverings of a figure, the search split among threads.
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <thread>
 
 #include "figures/search.h"
@@ -12,26 +15,78 @@ using namespace figure_search;
 
 namespace {
 
+// The memory of the tables of every thread of a count, in one block, zero. The system
+// makes each page ready at its first touch, and on this kind of machine that costs as much
+// as hundreds of lookups: a table of 2 MB in small pages took a tenth of a count's time.
+// So the block is asked for in huge pages where the system gives them (one fault for
+// 2 MB), and it is touched once before the threads start.
+class TableMemory {
+ public:
+  explicit TableMemory(size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr size_t Huge = size_t(2) << 20;
+    // Mapped one huge page larger, then trimmed to start on a huge page's boundary.
+    const size_t whole = (bytes + Huge - 1) / Huge * Huge;
+    void* p =
+        mmap(nullptr, whole + Huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+      const uintptr_t at = uintptr_t(p), start = (at + Huge - 1) & ~(Huge - 1);
+      if (start > at) munmap(p, start - at);
+      munmap(reinterpret_cast<void*>(start + whole), at + Huge - start);
+      block = reinterpret_cast<char*>(start);
+      mapped = whole;
+      madvise(block, mapped, MADV_HUGEPAGE);
+    }
+#endif
+    if (!block) block = static_cast<char*>(std::calloc(bytes, 1));
+    if (!block) throw std::bad_alloc();
+    // Written, not read: a read would first map a shared page of zeros, and the write
+    // after it would take a second fault.
+    for (size_t at = 0; at < bytes; at += 4096) static_cast<volatile char*>(block)[at] = 0;
+  }
+  ~TableMemory() {
+#if defined(MADV_HUGEPAGE)
+    if (mapped) {
+      munmap(block, mapped);
+      return;
+    }
+#endif
+    std::free(block);
+  }
+  TableMemory(const TableMemory&) = delete;
+  TableMemory& operator=(const TableMemory&) = delete;
+  char* Data() { return block; }
+
+ private:
+  char* block = nullptr;
+  size_t mapped = 0;  // the length of a mapping of our own; 0 for calloc's memory
+};
+
 // How many coverings a set of free cells has with the pieces left. Near the end of the
 // search the same state is reached by many paths (two pieces swapped within the cells they
 // share, the same cells covered in another order), so the counts of small states are kept
-// in a table of fixed size: a slot keeps the last state that fell into it.
+// in a table of fixed size: a slot keeps the last state that fell into it. Each thread has
+// its own: 2^bits slots of 16 bytes in zeroed memory.
 class CountCache {
  public:
-  // 2^bits slots of 16 bytes.
-  explicit CountCache(int sizeBits) : bits(sizeBits), slots(size_t(1) << sizeBits) {}
+  struct Slot {
+    Cells free;  // 0: empty (a state with no free cell is never asked for)
+    uint32_t unused, count;
+  };
+  static size_t Bytes(int bits) { return sizeof(Slot) << bits; }
 
   // States with at most this many free cells are kept.
   static constexpr int MaxFree = 30;
 
-  struct Slot {
-    Cells free;  // 0: empty (a state with no free cell is never asked for)
-    uint32_t unused, count;
-    bool Holds(Cells f, unsigned u) const { return free == f && unused == u; }
-  };
+  CountCache(char* zeroed, int sizeBits) : bits(sizeBits), slots(reinterpret_cast<Slot*>(zeroed)) {}
+
   Slot& For(Cells free, unsigned unused) {
     const uint64_t h = (free ^ free >> 29 ^ uint64_t(unused) << 52) * 0x9E3779B97F4A7C15u;
     return slots[size_t(h >> (64 - bits))];
+  }
+  static bool Find(const Slot& slot, Cells free, unsigned unused, uint64_t& count) {
+    count = slot.count;
+    return slot.free == free && slot.unused == unused;
   }
   static void Keep(Slot& slot, Cells free, unsigned unused, uint64_t count) {
     if (count <= UINT32_MAX) slot = Slot{free, unused, uint32_t(count)};
@@ -39,7 +94,7 @@ class CountCache {
 
  private:
   int bits;
-  std::vector<Slot> slots;
+  Slot* slots;
 };
 
 // The search of Search, counting the coverings instead of visiting them.
@@ -49,30 +104,48 @@ struct Count {
   Shifts shifts;
   CountCache& cache;
 
-  uint64_t Run(Cells free, unsigned unused) {
+  // freeCount: the number of cells in free, known from the depth.
+  uint64_t Run(Cells free, unsigned unused, int freeCount) {
     const Placement* fits[64];
     const int n = GatherFits(f, free, unused, fits);
+    // Every piece that fits covers the last five cells.
+    if (freeCount == 5) return uint64_t(n);
+    const int restCount = freeCount - 5;
     uint64_t total = 0;
+    if (restCount > CountCache::MaxFree) {
+      for (int k = 0; k < n; ++k) {
+        const Placement* pl = fits[k];
+        const Cells rest = free ^ pl->cells;
+        if (LoneCell(shifts, rest) || SmallRegion(shifts, rest, pl->around & rest)) continue;
+        total += Run(rest, unused & ~(1u << pl->piece), restCount);
+      }
+      return total;
+    }
+    // The table's slots are far apart in memory and most lookups miss the processor's
+    // caches: the slots of all the branches are asked for first, so that their loads
+    // overlap, and only then is each branch taken.
+    CountCache::Slot* slots[64];
+    int live = 0;
     for (int k = 0; k < n; ++k) {
       const Placement* pl = fits[k];
       const Cells rest = free ^ pl->cells;
-      if (!rest) {
-        ++total;
-        continue;
-      }
       if (LoneCell(shifts, rest)) continue;
+      fits[live] = pl;
+      slots[live] = &cache.For(rest, unused & ~(1u << pl->piece));
+      __builtin_prefetch(slots[live]);
+      ++live;
+    }
+    for (int k = 0; k < live; ++k) {
+      const Placement* pl = fits[k];
+      const Cells rest = free ^ pl->cells;
       const unsigned left = unused & ~(1u << pl->piece);
-      if (std::popcount(rest) > CountCache::MaxFree) {
-        if (!SmallRegion(shifts, rest, pl->around & rest)) total += Run(rest, left);
+      uint64_t below;
+      if (CountCache::Find(*slots[k], rest, left, below)) {
+        total += below;
         continue;
       }
-      CountCache::Slot& slot = cache.For(rest, left);
-      if (slot.Holds(rest, left)) {
-        total += slot.count;
-        continue;
-      }
-      const uint64_t below = SmallRegion(shifts, rest, pl->around & rest) ? 0 : Run(rest, left);
-      CountCache::Keep(slot, rest, left, below);
+      below = SmallRegion(shifts, rest, pl->around & rest) ? 0 : Run(rest, left, restCount);
+      CountCache::Keep(*slots[k], rest, left, below);
       total += below;
     }
     return total;
@@ -83,7 +156,7 @@ uint64_t CountAll(const Figure& f, Cells free, unsigned unused, CountCache& cach
   if (std::popcount(free) > 5 * std::popcount(unused)) return 0;
   if (free == 0) return 1;
   return WithShifts(f, [&](auto shifts) {
-    return Count<decltype(shifts)>{f, shifts, cache}.Run(free, unused);
+    return Count<decltype(shifts)>{f, shifts, cache}.Run(free, unused, std::popcount(free));
   });
 }
 // A turn or mirror of the figure onto itself, as a map of cell numbers.
@@ -162,21 +235,21 @@ void SplitJob(const Figure& f, const CountJob& job, std::vector<CountJob>& out) 
     out.push_back(job);
     return;
   }
-  const int c = std::countr_zero(job.free);
-  for (unsigned u = job.unused & f.piecesAt[c]; u; u &= u - 1) {
-    const int p = std::countr_zero(u);
-    for (int i = f.start[c][p]; i < f.start[c][p + 1]; ++i) {
-      const Placement& pl = f.placements[size_t(i)];
-      if (pl.cells & ~job.free) continue;
+  // The parts that the search would give up at once are left out: they hold no covering.
+  WithShifts(f, [&](auto shifts) {
+    const Placement* fits[64];
+    const int n = GatherFits(f, job.free, job.unused, fits);
+    for (int k = 0; k < n; ++k) {
+      const Placement& pl = *fits[k];
       const Cells rest = job.free ^ pl.cells;
-      if (SmallRegion(AnyShifts(f), rest, pl.around & rest)) continue;
-      CountJob part = job;
+      if (LoneCell(shifts, rest) || SmallRegion(shifts, rest, pl.around & rest)) continue;
+      CountJob& part = out.emplace_back(job);
       part.free = rest;
-      part.unused = job.unused & ~(1u << p);
-      for (Cells m = pl.cells; m; m &= m - 1) part.laid[size_t(std::countr_zero(m))] = int8_t(p);
-      out.push_back(part);
+      part.unused = job.unused & ~(1u << pl.piece);
+      for (Cells m = pl.cells; m; m &= m - 1)
+        part.laid[size_t(std::countr_zero(m))] = int8_t(pl.piece);
     }
-  }
+  });
 }
 
 constexpr int MaxSplitLevels = 4;
@@ -244,11 +317,14 @@ CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads) {
   // sums are made in job order afterwards, the same whatever the threads did.
   threads = unsigned(std::min<size_t>(threads, jobs.size()));
   // Each thread keeps its own counts, exact whoever found them; together they take about
-  // 2 MB, as a larger table costs more to fill than it saves.
+  // 2 MB (one huge page), as a larger table costs more to fill than it saves.
   const int cacheBits = std::max(12, 17 - int(std::bit_width(threads - 1)));
+  TableMemory memory(threads * CountCache::Bytes(cacheBits));
+  std::atomic<unsigned> nextTable{0};
   std::atomic<size_t> next{0};
   auto work = [&] {
-    CountCache cache(cacheBits);
+    CountCache cache(memory.Data() + nextTable.fetch_add(1) * CountCache::Bytes(cacheBits),
+                     cacheBits);
     for (size_t k; (k = next.fetch_add(1)) < jobs.size();) RunCountJob(f, jobs[k], cache);
   };
   std::vector<std::thread> helpers;
