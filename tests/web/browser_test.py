@@ -223,7 +223,10 @@ class Page:
 
 
 def browser_ticks(root):
-    """CPU ticks used so far by the browser's renderer and GPU processes below root."""
+    """CPU ticks used so far by the processes below root that draw the page: its renderer
+    (all renderers but those of Chromium's own user interface) and the GPU process; and,
+    apart, by the renderers of that interface (WebUI pages such as the address bar's
+    popup, which Chromium loads in the background on its own time)."""
     children = {}
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
@@ -237,32 +240,34 @@ def browser_ticks(root):
             continue
         children.setdefault(int(fields[1]), []).append(
             (int(pid), int(fields[11]) + int(fields[12]), command))
-    ticks = {"renderer": 0, "gpu": 0}
+    ticks = {"renderer": 0, "gpu": 0, "ui": 0}
     todo = [root]
     while todo:
         for pid, used, command in children.get(todo.pop(), []):
             todo.append(pid)
             if b"--type=renderer" in command:
-                ticks["renderer"] += used
+                own = b"--top-chrome-webui" in command or b"--extension-process" in command
+                ticks["ui" if own else "renderer"] += used
             elif b"--type=gpu-process" in command:
                 ticks["gpu"] += used
     return ticks
 
 
 def idle_figures(driver, what, seconds=20):
-    """What the browser's renderer and GPU processes use while the page waits on this
+    """What the page's renderer and the GPU process use while the page waits on this
     screen, from /proc; reported, not judged (a figure of the machine as much as of the
-    page)."""
+    page). Chromium's own interface renderers are reported apart and not counted."""
     root = driver.service.process.pid
     hz = os.sysconf("SC_CLK_TCK")
     start, wakes = browser_ticks(root), driver.execute_script("return Module.kvWakes")
     time.sleep(seconds)  # the measuring period
     end, woke = browser_ticks(root), driver.execute_script("return Module.kvWakes")
     share = {k: 100.0 * (end[k] - start[k]) / hz / seconds for k in start}
-    print("idle: %-26s renderer %.2f %%, GPU process %.2f %%, together %.2f %% of one core;"
-          " the program woke %.2f times a second (%d s)"
+    print("idle: %-26s the page's renderer %.2f %%, GPU process %.2f %%, together %.2f %% of"
+          " one core (Chromium's own interface renderers %.2f %%, not counted); the program"
+          " woke %.2f times a second (%d s)"
           % (what, share["renderer"], share["gpu"], share["renderer"] + share["gpu"],
-             (woke - wakes) / seconds, seconds))
+             share["ui"], (woke - wakes) / seconds, seconds))
 
 
 def database(driver):
