@@ -415,8 +415,9 @@ struct Rows {
   std::vector<ColumnBlock> blocks;  // the columns 16 at a time, when the processor can
 #endif
   PairBlends pairs;
-  std::vector<uint32_t> wide[2];  // two screen rows made wide
-  int wideRow[2] = {-1, -1};      // and which rows they are
+  std::vector<uint32_t> wide[2];       // room for two screen rows made wide
+  const uint32_t* widePixels[2] = {};  // where they are: there, or a row of the target
+  int wideRow[2] = {-1, -1};           // and which rows they are
 };
 
 bool WholeOnly = false;
@@ -426,15 +427,20 @@ Rows& Scratch() {
   return rows;
 }
 
-// The screen row y across the target's columns, from the two kept when it is one of them.
-const uint32_t* Wide(Rows& r, const uint8_t* screen, int y) {
+// The screen row y across the target's columns, from the two kept when it is one of them;
+// made in `into` when given (a row of the target that shows it whole), else in the room
+// kept for it.
+const uint32_t* Wide(Rows& r, const uint8_t* screen, int y, uint32_t* into = nullptr) {
   for (int k = 0; k < 2; ++k)
-    if (r.wideRow[k] == y) return r.wide[k].data();
+    if (r.wideRow[k] == y) return r.widePixels[k];
   // The older of the two goes: rows are asked for from the top down.
   const int k = r.wideRow[0] < r.wideRow[1] ? 0 : 1;
-  r.wide[k].resize(r.columns.size());
+  uint32_t* out = into;
+  if (!out) {
+    r.wide[k].resize(r.columns.size());
+    out = r.wide[k].data();
+  }
   const uint8_t* row = screen + size_t(y) * ScreenWidth;
-  uint32_t* out = r.wide[k].data();
   size_t done = 0;
 #ifdef KV_SHARP_SHUFFLE
   if (!r.blocks.empty()) {
@@ -446,7 +452,8 @@ const uint32_t* Wide(Rows& r, const uint8_t* screen, int y) {
 #endif
   WideColumns(row, r.pairs, r.columns.data() + done, r.columns.size() - done, out + done);
   r.wideRow[k] = y;
-  return r.wide[k].data();
+  r.widePixels[k] = out;
+  return out;
 }
 
 }  // namespace
@@ -504,16 +511,27 @@ void SharpScaleRect(const uint8_t* screen, const uint32_t colours[16], const Scr
   for (const Cover& c : r.columns) r.pairs.Make(c.share);
   r.wideRow[0] = r.wideRow[1] = -1;  // the colours or the screen may differ from last time
   const size_t rowBytes = size_t(area.width) * 4;
+  auto targetRow = [&](int j) {
+    return reinterpret_cast<uint32_t*>(target + size_t(top + area.y + j) * size_t(pitch) +
+                                       size_t(left + area.x) * 4);
+  };
+  // The first target row that shows a screen row whole, when there is one, gets it made
+  // in place, and the row's blends with its neighbours read it from there: the copy of
+  // most whole rows is saved.
+  auto firstWhole = [&](int j, int y) -> uint32_t* {
+    for (; j < area.height && r.lines[size_t(j)].first <= y; ++j)
+      if (r.lines[size_t(j)].first == y && r.lines[size_t(j)].share == 256) return targetRow(j);
+    return nullptr;
+  };
   for (int j = 0; j < area.height; ++j) {
     const Cover line = r.lines[size_t(j)];
-    auto* out = reinterpret_cast<uint32_t*>(target + size_t(top + area.y + j) * size_t(pitch) +
-                                            size_t(left + area.x) * 4);
-    const uint32_t* upper = Wide(r, screen, line.first);
+    uint32_t* out = targetRow(j);
+    const uint32_t* upper = Wide(r, screen, line.first, firstWhole(j, line.first));
     if (line.share == 256) {
-      std::memcpy(out, upper, rowBytes);
+      if (upper != out) std::memcpy(out, upper, rowBytes);
       continue;
     }
-    const uint32_t* lower = Wide(r, screen, line.next);
+    const uint32_t* lower = Wide(r, screen, line.next, firstWhole(j + 1, line.next));
     int mixed = 0;
 #ifdef KV_SHARP_SHUFFLE
     if (HasWidest()) mixed = BlendRowsWidest(upper, lower, line.share, area.width, out);
