@@ -48,10 +48,14 @@ void Pattern() {
     for (int x = 0; x < ScreenWidth; ++x) ScreenPixel(x, y) = uint8_t((x * 7 + y * 13) / 5 % 16);
 }
 
+// The fourth byte of every colour alike, as in the window's and the page's pixels, or
+// different in each.
+bool FourthByteVaries = false;
+
 void Colours(uint32_t colours[16]) {
   for (int i = 0; i < 16; ++i)
-    colours[i] = 0xFF000000u | uint32_t(i * 17) << 16 | uint32_t(255 - i * 17) << 8 |
-                 uint32_t((i * 97) % 256);
+    colours[i] = (FourthByteVaries ? uint32_t(i * 53 % 256) << 24 : 0xFF000000u) |
+                 uint32_t(i * 17) << 16 | uint32_t(255 - i * 17) << 8 | uint32_t((i * 97) % 256);
 }
 
 std::vector<uint32_t> Draw(const ScreenRect& rect, int width, int height, int left, int top, int w,
@@ -158,7 +162,7 @@ TEST(SharpScale, RectanglesRedrawTheirPartExactly) {
 // The processor's byte shuffle, sixteen columns at a time, gives exactly the pixels of the
 // plain table look-ups: at enlargements where every block fits, where few do (just above
 // 1x) and at odd sizes, for the whole screen and a part; with and without the widest
-// registers.
+// registers; with a fourth byte alike in every colour and not.
 TEST(SharpScale, ShuffleGivesThePlainPixels) {
   Pattern();
   for (int i = 0; i < ScreenWidth * ScreenHeight; i += 37) VideoMemory()[i] |= 0xA0;
@@ -170,25 +174,29 @@ TEST(SharpScale, ShuffleGivesThePlainPixels) {
       {680, WholeScreen},   {1900, WholeScreen},          {1172, {181, 101, 200, 120}},
       {956, {0, 0, 18, 3}}, {1364, {600, 470, 639, 479}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " wide, " << c.rect.x1 << "," << c.rect.y1);
-    const int height = c.width * 3 / 4;
-    ScalePlainOnly = true;
-    const std::vector<uint32_t> plain =
-        Draw(c.rect, c.width, height, 3, 2, c.width + 6, height + 4);
-    ScalePlainOnly = false;
-    for (const bool widestOff : {false, true}) {
-      SCOPED_TRACE(widestOff ? "without AVX-512" : "every register the processor has");
-      SharpScaleWidestOff = widestOff;
-      const std::vector<uint32_t> shuffled =
+  for (const bool varies : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.width << " wide, " << c.rect.x1 << "," << c.rect.y1
+                                      << (varies ? ", every byte of the colours differs" : ""));
+      FourthByteVaries = varies;
+      const int height = c.width * 3 / 4;
+      ScalePlainOnly = true;
+      const std::vector<uint32_t> plain =
           Draw(c.rect, c.width, height, 3, 2, c.width + 6, height + 4);
-      SharpScaleWidestOff = false;
-      ASSERT_EQ(plain.size(), shuffled.size());
-      size_t differ = 0;
-      for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != shuffled[i];
-      EXPECT_EQ(differ, 0u);
+      ScalePlainOnly = false;
+      for (const bool widestOff : {false, true}) {
+        SCOPED_TRACE(widestOff ? "without AVX-512" : "every register the processor has");
+        SharpScaleWidestOff = widestOff;
+        const std::vector<uint32_t> shuffled =
+            Draw(c.rect, c.width, height, 3, 2, c.width + 6, height + 4);
+        SharpScaleWidestOff = false;
+        ASSERT_EQ(plain.size(), shuffled.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != shuffled[i];
+        EXPECT_EQ(differ, 0u);
+      }
     }
-  }
+  FourthByteVaries = false;
 }
 
 }  // namespace
