@@ -106,13 +106,18 @@ def main():
     if got != ["Sort", "Syncing"]:
         print("FAIL: with fd_sync alone below a sleep %r" % got)
         return 1
-    # A program it cannot read is an error, not an empty list.
-    with open(wat, "w", encoding="utf-8") as f:
-        f.write("(module\n)\n")
-    if subprocess.run([sys.executable, tool, wat, out, source],
-                      stderr=subprocess.DEVNULL).returncode == 0:
-        print("FAIL: a program without functions gave a list")
-        return 1
+    # A program it cannot read, or one that calls through JavaScript's invoke_* (which
+    # it does not follow), is an error, not a list.
+    for what, text in (("a program without functions", "(module\n)\n"),
+                       ("a program calling through invoke_vi", PROGRAM.replace(
+                           '(import "a" "b" (func $WebPutImage',
+                           '(import "a" "b" (func $invoke_vi'))):
+        with open(wat, "w", encoding="utf-8") as f:
+            f.write(text)
+        if subprocess.run([sys.executable, tool, wat, out, source],
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            print("FAIL: %s gave a list" % what)
+            return 1
     print("ok: the functions below a sleep, by direct calls and by pointer")
     return 0
 

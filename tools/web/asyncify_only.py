@@ -85,6 +85,11 @@ def main():
                 indirect[current].add(types[m.group(1)])
     if not direct:
         sys.exit("asyncify_only: no functions in " + wat_path)
+    # With C++ exceptions caught, calls go through JavaScript's invoke_* and back into the
+    # table, which this does not follow.
+    invokes = sorted(i for i in imports if i.startswith("invoke_"))
+    if invokes:
+        sys.exit("asyncify_only: calls through %s are not followed" % ", ".join(invokes))
     asleep = {r for r in roots if r in imports or r in direct}
     if not asleep & imports:
         sys.exit("asyncify_only: none of the sleeping imports is in the program")
