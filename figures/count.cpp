@@ -1,10 +1,13 @@
 // The number of coverings of a figure, the search split among threads.
+#include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -15,9 +18,9 @@ using namespace figure_search;
 
 namespace {
 
-// The memory of the tables of every thread of a count, in one block, zero. The system
+// The memory of a count's tables, shared and per thread, in one block, zero. The system
 // makes each page ready at its first touch, and on this kind of machine that costs as much
-// as hundreds of lookups: a table of 2 MB in small pages took a tenth of a count's time.
+// as hundreds of lookups: 2 MB in small pages took about 1 ms, a tenth of a count's time.
 // So the block is asked for in huge pages where the system gives them (one fault for
 // 2 MB), and it is touched once before the threads start.
 class TableMemory {
@@ -62,11 +65,12 @@ class TableMemory {
   size_t mapped = 0;  // the length of a mapping of our own; 0 for calloc's memory
 };
 
-// How many coverings a set of free cells has with the pieces left. Near the end of the
+// How many coverings a set of free cells has with the pieces left. In the middle of the
 // search the same state is reached by many paths (two pieces swapped within the cells they
-// share, the same cells covered in another order), so the counts of small states are kept
+// share, the same cells covered in another order), so the counts of these states are kept
 // in a table of fixed size: a slot keeps the last state that fell into it. Each thread has
-// its own: 2^bits slots of 16 bytes in zeroed memory.
+// its own: 2^bits slots of 16 bytes in zeroed memory. (The smaller states have the shape
+// lists below.)
 class CountCache {
  public:
   struct Slot {
@@ -97,19 +101,194 @@ class CountCache {
   Slot* slots;
 };
 
+// The coverings of the small sets of free cells met near the end of the search, for every
+// choice of pieces at once. The same few thousand sets come back with dozens of different
+// sets of pieces left, and nearly always with no covering: known once for all the pieces,
+// each of them is a lookup afterwards.
+//
+// A set's list holds, for each set of pieces that covers it exactly, the number of such
+// coverings. The lists are made by any thread that needs one and shared with the others
+// through an insert-only table: a slot's key is claimed first and its list published after
+// it, so a thread that finds a key without its list yet makes the list itself.
+class ShapeLists {
+ public:
+  struct Entry {
+    uint32_t pieces, count;
+  };
+  // Sets of at most this many cells are listed. Each piece of a covering is one of the at
+  // most 63 placements whose first cell is the set's first free cell, so a set of 25 cells
+  // has fewer than 63^5 < 2^32 coverings and a count fits 32 bits.
+  static constexpr int MaxCells = 20;
+  static_assert(MaxCells <= 25);
+  struct Slot {
+    std::atomic<Cells> key;
+    std::atomic<const Entry*> list;  // its length, then the entries in order of pieces
+  };
+  // The table's size: 2^bits slots. The lists' memory is handed out to the threads a block
+  // at a time (a thread that asks the allocator for memory gets an arena of its own, and
+  // making one costs more than a thread's whole share of a count). The 6 x 10 rectangle
+  // needs about 10,500 slots and 40,000 entries.
+  struct Size {
+    int bits = 15;
+    size_t blocks = 192;
+  };
+  static constexpr size_t BlockEntries = 512;
+  static size_t Bytes(Size size) {
+    return (sizeof(Slot) << size.bits) + size.blocks * BlockEntries * sizeof(Entry);
+  }
+
+  ShapeLists(char* zeroed, Size size, unsigned allowedPieces)
+      : slots(reinterpret_cast<Slot*>(zeroed)),
+        blocks(reinterpret_cast<Entry*>(zeroed + (sizeof(Slot) << size.bits))),
+        bits(size.bits),
+        blockCount(size.blocks),
+        allowed(allowedPieces) {}
+  unsigned Allowed() const { return allowed; }
+  // A block of BlockEntries entries; null when all are taken.
+  Entry* TakeBlock() {
+    const size_t k = blocksTaken.fetch_add(1, std::memory_order_relaxed);
+    return k < blockCount ? blocks + k * BlockEntries : nullptr;
+  }
+
+  void Prefetch(Cells s) const { __builtin_prefetch(&slots[Home(s)]); }
+  const Entry* Find(Cells s) const {
+    for (size_t j = Home(s), probes = 0; probes < MaxProbes; j = (j + 1) & Mask(), ++probes) {
+      const Cells key = slots[j].key.load(std::memory_order_acquire);
+      if (key == s) return slots[j].list.load(std::memory_order_acquire);
+      if (key == 0) return nullptr;
+    }
+    return nullptr;
+  }
+  // When the table is crowded the list is not shared: the thread keeps its own and makes
+  // it again when it meets the set again. Slower, never wrong.
+  void Publish(Cells s, const Entry* list) {
+    if (inserted.load(std::memory_order_relaxed) >= Mask() / 2) return;
+    for (size_t j = Home(s), probes = 0; probes < MaxProbes; j = (j + 1) & Mask(), ++probes) {
+      Cells key = slots[j].key.load(std::memory_order_acquire);
+      if (key == 0 && slots[j].key.compare_exchange_strong(key, s, std::memory_order_acq_rel)) {
+        slots[j].list.store(list, std::memory_order_release);
+        inserted.fetch_add(1, std::memory_order_relaxed);
+        return;
+      }
+      if (key == s) return;  // another thread's, the same list
+    }
+  }
+
+ private:
+  static constexpr size_t MaxProbes = 32;
+  size_t Mask() const { return (size_t(1) << bits) - 1; }
+  size_t Home(Cells s) const { return size_t((s ^ s >> 31) * 0x9E3779B97F4A7C15u >> (64 - bits)); }
+
+  Slot* slots;
+  Entry* blocks;
+  int bits;
+  size_t blockCount;
+  unsigned allowed;  // the pieces the lists are made with: every piece any part may use
+  // Written as lists are made: on lines of their own, away from what every lookup reads.
+  alignas(64) std::atomic<size_t> inserted{0};
+  alignas(64) std::atomic<size_t> blocksTaken{0};
+  char pad[64 - sizeof(std::atomic<size_t>)];
+};
+
+// A thread's side of the shape lists: the lists it made live in its blocks until every
+// thread is done, since the others read them too.
+class ShapeMaker {
+ public:
+  using Entry = ShapeLists::Entry;
+  explicit ShapeMaker(ShapeLists& shared) : lists(shared) {
+    // Made before the thread starts, for the same reason as the blocks.
+    for (std::vector<Entry>& list : scratch) list.reserve(ScratchEntries);
+  }
+  void Prefetch(Cells s) const { lists.Prefetch(s); }
+
+  // The coverings of s by pieces among unused, any number of them.
+  template <class Shifts>
+  uint64_t Count(const Figure& f, const Shifts& g, Cells s, unsigned unused) {
+    const Entry* list = Get(f, g, s, 0);
+    uint64_t total = 0;
+    for (uint32_t i = 1; i <= list[0].pieces; ++i)
+      if ((list[i].pieces & ~unused) == 0) total += list[i].count;
+    return total;
+  }
+
+ private:
+  template <class Shifts>
+  const Entry* Get(const Figure& f, const Shifts& g, Cells s, int depth) {
+    if (const Entry* known = lists.Find(s)) return known;
+    // Every covering has one piece on the first cell: the lists of what each leaves, with
+    // that piece added where it is not used already.
+    std::vector<Entry>& made = scratch[size_t(depth)];
+    made.clear();
+    const Placement* fits[64];
+    const int n = GatherFits(f, s, lists.Allowed(), fits);
+    for (int k = 0; k < n; ++k) {
+      const Placement* pl = fits[k];
+      const Cells rest = s ^ pl->cells;
+      const uint32_t bit = 1u << pl->piece;
+      if (!rest) {
+        made.push_back({bit, 1});
+        continue;
+      }
+      if (LoneCell(g, rest) || SmallRegion(g, rest, pl->around & rest)) continue;
+      const Entry* below = Get(f, g, rest, depth + 1);
+      for (uint32_t i = 1; i <= below[0].pieces; ++i)
+        if (!(below[i].pieces & bit)) made.push_back({below[i].pieces | bit, below[i].count});
+    }
+    std::sort(made.begin(), made.end(), [](Entry a, Entry b) { return a.pieces < b.pieces; });
+    size_t distinct = 0;
+    for (size_t i = 0; i < made.size(); ++i)
+      if (distinct > 0 && made[distinct - 1].pieces == made[i].pieces)
+        made[distinct - 1].count += made[i].count;
+      else
+        made[distinct++] = made[i];
+    Entry* list = Room(distinct + 1);
+    list[0] = {uint32_t(distinct), 0};
+    std::copy(made.begin(), made.begin() + std::ptrdiff_t(distinct), list + 1);
+    lists.Publish(s, list);
+    return list;
+  }
+  // Memory that stays where it is: lists are handed out by address. A list is shorter than
+  // a block: it has at most one entry for each set of four of the eleven pieces.
+  Entry* Room(size_t entries) {
+    if (room + entries > roomEnd) {
+      Entry* block = entries <= ShapeLists::BlockEntries ? lists.TakeBlock() : nullptr;
+      if (block) {
+        room = block;
+        roomEnd = block + ShapeLists::BlockEntries;
+      } else {
+        const size_t size = std::max(entries, ChunkEntries);
+        chunks.emplace_back(new Entry[size]);
+        room = chunks.back().get();
+        roomEnd = room + size;
+      }
+    }
+    Entry* at = room;
+    room += entries;
+    return at;
+  }
+
+  static constexpr size_t ChunkEntries = 16384;
+  static constexpr size_t ScratchEntries = 512;
+  ShapeLists& lists;
+  std::vector<std::unique_ptr<Entry[]>> chunks;
+  Entry* room = nullptr;  // what is left of the block or chunk taken last
+  Entry* roomEnd = nullptr;
+  std::vector<Entry> scratch[ShapeLists::MaxCells / 5 + 1];
+};
+
 // The search of Search, counting the coverings instead of visiting them.
 template <class Shifts>
 struct Count {
   const Figure& f;
   Shifts shifts;
   CountCache& cache;
+  ShapeMaker& shapes;
 
-  // freeCount: the number of cells in free, known from the depth.
+  // freeCount: the number of cells in free, known from the depth; more than the shape
+  // lists take.
   uint64_t Run(Cells free, unsigned unused, int freeCount) {
     const Placement* fits[64];
     const int n = GatherFits(f, free, unused, fits);
-    // Every piece that fits covers the last five cells.
-    if (freeCount == 5) return uint64_t(n);
     const int restCount = freeCount - 5;
     uint64_t total = 0;
     if (restCount > CountCache::MaxFree) {
@@ -119,6 +298,22 @@ struct Count {
         if (LoneCell(shifts, rest) || SmallRegion(shifts, rest, pl->around & rest)) continue;
         total += Run(rest, unused & ~(1u << pl->piece), restCount);
       }
+      return total;
+    }
+    // What is left is small enough to have its shape's list: a set closed off into a region
+    // too small is a list without coverings, made once. The lists' slots are asked for
+    // first, as below.
+    if (restCount <= ShapeLists::MaxCells) {
+      int live = 0;
+      for (int k = 0; k < n; ++k) {
+        const Placement* pl = fits[k];
+        const Cells rest = free ^ pl->cells;
+        if (LoneCell(shifts, rest)) continue;
+        shapes.Prefetch(rest);
+        fits[live++] = pl;
+      }
+      for (int k = 0; k < live; ++k)
+        total += shapes.Count(f, shifts, free ^ fits[k]->cells, unused & ~(1u << fits[k]->piece));
       return total;
     }
     // The table's slots are far apart in memory and most lookups miss the processor's
@@ -152,11 +347,14 @@ struct Count {
   }
 };
 
-uint64_t CountAll(const Figure& f, Cells free, unsigned unused, CountCache& cache) {
+uint64_t CountAll(const Figure& f, Cells free, unsigned unused, CountCache& cache,
+                  ShapeMaker& shapes) {
   if (std::popcount(free) > 5 * std::popcount(unused)) return 0;
   if (free == 0) return 1;
   return WithShifts(f, [&](auto shifts) {
-    return Count<decltype(shifts)>{f, shifts, cache}.Run(free, unused, std::popcount(free));
+    const int cells = std::popcount(free);
+    if (cells <= ShapeLists::MaxCells) return shapes.Count(f, shifts, free, unused);
+    return Count<decltype(shifts)>{f, shifts, cache, shapes}.Run(free, unused, cells);
   });
 }
 // A turn or mirror of the figure onto itself, as a map of cell numbers.
@@ -200,11 +398,11 @@ struct CountJob {
   uint64_t found = 0, smallest = 0;
 };
 
-void RunCountJob(const Figure& f, CountJob& job, CountCache& cache) {
+void RunCountJob(const Figure& f, CountJob& job, CountCache& cache, ShapeMaker& shapes) {
   // Where no symmetry keeps what was laid before, every covering found is the smallest of
   // its images, and only their number matters.
   if (job.group->empty()) {
-    job.found = job.smallest = CountAll(f, job.free, job.unused, cache);
+    job.found = job.smallest = CountAll(f, job.free, job.unused, cache, shapes);
     return;
   }
   // A covering is counted once up to symmetry when its labelling of the cells with pieces
@@ -253,7 +451,13 @@ void SplitJob(const Figure& f, const CountJob& job, std::vector<CountJob>& out) 
 }
 
 constexpr int MaxSplitLevels = 4;
-constexpr size_t PartsPerThread = 64;
+constexpr size_t PartsPerThread = 32;
+
+template <class Work>
+void* RunWork(void* work) {
+  (*static_cast<Work*>(work))();
+  return nullptr;
+}
 
 // The processors this process may run on (taskset narrows them).
 unsigned CoresAvailable() {
@@ -265,6 +469,12 @@ unsigned CoresAvailable() {
 }  // namespace
 
 CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads) {
+  const ShapeLists::Size size;
+  return CountCoveringsWithTables(figure, threads, size.bits, size.blocks);
+}
+
+CoveringCount CountCoveringsWithTables(const CellBitmap& figure, unsigned threads,
+                                       int shapeSlotBits, size_t listBlocks) {
   Figure f;
   if (!Prepare(figure, f)) return {0, 0};
   const std::vector<Symmetry> symmetries = FigureSymmetries(f);
@@ -316,21 +526,38 @@ CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads) {
   // The parts share nothing but the figure, so each core takes the next one left; the
   // sums are made in job order afterwards, the same whatever the threads did.
   threads = unsigned(std::min<size_t>(threads, jobs.size()));
-  // Each thread keeps its own counts, exact whoever found them; together they take about
-  // 2 MB (one huge page), as a larger table costs more to fill than it saves.
-  const int cacheBits = std::max(12, 17 - int(std::bit_width(threads - 1)));
-  TableMemory memory(threads * CountCache::Bytes(cacheBits));
-  std::atomic<unsigned> nextTable{0};
-  std::atomic<size_t> next{0};
+  // Each thread keeps its own counts of the middle states, exact whoever found them, in a
+  // small table: most of the search's states are small enough for the shared shape lists.
+  // With those, up to 16 threads' tables fit one huge page.
+  const int cacheBits = 11;
+  const size_t cacheBytes = CountCache::Bytes(cacheBits);
+  const ShapeLists::Size size{std::clamp(shapeSlotBits, 1, 24), listBlocks};
+  TableMemory memory(ShapeLists::Bytes(size) + threads * cacheBytes);
+  ShapeLists shapeLists(memory.Data(), size, withoutX);
+  std::vector<ShapeMaker> makers;
+  makers.reserve(threads);
+  for (unsigned t = 0; t < threads; ++t) makers.emplace_back(shapeLists);
+  // Taken by every thread at each part: on lines of their own, away from the figure.
+  alignas(64) std::atomic<unsigned> nextTable{0};
+  alignas(64) std::atomic<size_t> next{0};
   auto work = [&] {
-    CountCache cache(memory.Data() + nextTable.fetch_add(1) * CountCache::Bytes(cacheBits),
-                     cacheBits);
-    for (size_t k; (k = next.fetch_add(1)) < jobs.size();) RunCountJob(f, jobs[k], cache);
+    const unsigned me = nextTable.fetch_add(1);
+    CountCache cache(memory.Data() + ShapeLists::Bytes(size) + me * cacheBytes, cacheBits);
+    for (size_t k; (k = next.fetch_add(1)) < jobs.size();)
+      RunCountJob(f, jobs[k], cache, makers[me]);
   };
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+  // The helpers are started straight through the system's threads: a std::thread frees
+  // its start's memory in the new thread, and the allocator makes that thread an arena of
+  // its own first. A helper that cannot be started leaves its parts to the others.
+  std::vector<pthread_t> helpers;
+  helpers.reserve(threads);
+  for (unsigned t = 1; t < threads; ++t) {
+    pthread_t helper;
+    if (pthread_create(&helper, nullptr, RunWork<decltype(work)>, &work) != 0) break;
+    helpers.push_back(helper);
+  }
   work();
-  for (std::thread& h : helpers) h.join();
+  for (pthread_t helper : helpers) pthread_join(helper, nullptr);
 
   CoveringCount total{0, 0};
   for (const CountJob& job : jobs) {
