@@ -187,7 +187,6 @@ class ShapeLists {
   // Written as lists are made: on lines of their own, away from what every lookup reads.
   alignas(64) std::atomic<size_t> inserted{0};
   alignas(64) std::atomic<size_t> blocksTaken{0};
-  char pad[64 - sizeof(std::atomic<size_t>)];
 };
 
 // A thread's side of the shape lists: the lists it made live in its blocks until every
@@ -195,16 +194,13 @@ class ShapeLists {
 class ShapeMaker {
  public:
   using Entry = ShapeLists::Entry;
-  explicit ShapeMaker(ShapeLists& shared) : lists(shared) {
-    // Made before the thread starts, for the same reason as the blocks.
-    for (std::vector<Entry>& list : scratch) list.reserve(ScratchEntries);
-  }
+  explicit ShapeMaker(ShapeLists& shared) : lists(shared) {}
   void Prefetch(Cells s) const { lists.Prefetch(s); }
 
   // The coverings of s by pieces among unused, any number of them.
   template <class Shifts>
   uint64_t Count(const Figure& f, const Shifts& g, Cells s, unsigned unused) {
-    const Entry* list = Get(f, g, s, 0);
+    const Entry* list = Get(f, g, s);
     uint64_t total = 0;
     for (uint32_t i = 1; i <= list[0].pieces; ++i)
       if ((list[i].pieces & ~unused) == 0) total += list[i].count;
@@ -213,42 +209,54 @@ class ShapeMaker {
 
  private:
   template <class Shifts>
-  const Entry* Get(const Figure& f, const Shifts& g, Cells s, int depth) {
+  const Entry* Get(const Figure& f, const Shifts& g, Cells s) {
     if (const Entry* known = lists.Find(s)) return known;
     // Every covering has one piece on the first cell: the lists of what each leaves, with
-    // that piece added where it is not used already.
-    std::vector<Entry>& made = scratch[size_t(depth)];
-    made.clear();
+    // that piece added where it is not used already. Those lists are had first; this one
+    // is then made in place, in this thread's memory, and what it did not need given back.
     const Placement* fits[64];
+    const Entry* below[64];
     const int n = GatherFits(f, s, lists.Allowed(), fits);
+    int live = 0;
+    size_t most = 0;
     for (int k = 0; k < n; ++k) {
       const Placement* pl = fits[k];
       const Cells rest = s ^ pl->cells;
-      const uint32_t bit = 1u << pl->piece;
-      if (!rest) {
-        made.push_back({bit, 1});
+      const Entry* rests = nullptr;  // none: the piece covers the whole set
+      if (rest) {
+        if (LoneCell(g, rest) || SmallRegion(g, rest, pl->around & rest)) continue;
+        rests = Get(f, g, rest);
+        if (rests[0].pieces == 0) continue;
+      }
+      fits[live] = pl;
+      below[live++] = rests;
+      most += rests ? rests[0].pieces : 1;
+    }
+    Entry* list = Room(most + 1);
+    Entry* end = list + 1;
+    for (int k = 0; k < live; ++k) {
+      const uint32_t bit = 1u << fits[k]->piece;
+      if (!below[k]) {
+        *end++ = {bit, 1};
         continue;
       }
-      if (LoneCell(g, rest) || SmallRegion(g, rest, pl->around & rest)) continue;
-      const Entry* below = Get(f, g, rest, depth + 1);
-      for (uint32_t i = 1; i <= below[0].pieces; ++i)
-        if (!(below[i].pieces & bit)) made.push_back({below[i].pieces | bit, below[i].count});
+      for (uint32_t i = 1; i <= below[k][0].pieces; ++i)
+        if (!(below[k][i].pieces & bit)) *end++ = {below[k][i].pieces | bit, below[k][i].count};
     }
-    std::sort(made.begin(), made.end(), [](Entry a, Entry b) { return a.pieces < b.pieces; });
-    size_t distinct = 0;
-    for (size_t i = 0; i < made.size(); ++i)
-      if (distinct > 0 && made[distinct - 1].pieces == made[i].pieces)
-        made[distinct - 1].count += made[i].count;
+    std::sort(list + 1, end, [](Entry a, Entry b) { return a.pieces < b.pieces; });
+    Entry* last = list;  // the last entry kept
+    for (Entry* e = list + 1; e != end; ++e)
+      if (last != list && last->pieces == e->pieces)
+        last->count += e->count;
       else
-        made[distinct++] = made[i];
-    Entry* list = Room(distinct + 1);
-    list[0] = {uint32_t(distinct), 0};
-    std::copy(made.begin(), made.begin() + std::ptrdiff_t(distinct), list + 1);
+        *++last = *e;
+    list[0] = {uint32_t(last - list), 0};
+    room = last + 1;
     lists.Publish(s, list);
     return list;
   }
-  // Memory that stays where it is: lists are handed out by address. A list is shorter than
-  // a block: it has at most one entry for each set of four of the eleven pieces.
+  // Memory that stays where it is: lists are handed out by address. A list is made in its
+  // block, which its entries before merging seldom outgrow.
   Entry* Room(size_t entries) {
     if (room + entries > roomEnd) {
       Entry* block = entries <= ShapeLists::BlockEntries ? lists.TakeBlock() : nullptr;
@@ -268,12 +276,10 @@ class ShapeMaker {
   }
 
   static constexpr size_t ChunkEntries = 16384;
-  static constexpr size_t ScratchEntries = 512;
   ShapeLists& lists;
   std::vector<std::unique_ptr<Entry[]>> chunks;
   Entry* room = nullptr;  // what is left of the block or chunk taken last
   Entry* roomEnd = nullptr;
-  std::vector<Entry> scratch[ShapeLists::MaxCells / 5 + 1];
 };
 
 // The search of Search, counting the coverings instead of visiting them.
@@ -453,6 +459,24 @@ void SplitJob(const Figure& f, const CountJob& job, std::vector<CountJob>& out) 
 constexpr int MaxSplitLevels = 4;
 constexpr size_t PartsPerThread = 32;
 
+// The helpers' stacks, in the count's memory that is made ready before they start: a new
+// thread's own stack costs the system a mapping and several page faults, each as dear as
+// hundreds of lookups on this kind of machine. A count goes at most twelve pieces deep, and
+// a level of its search takes about 1.2 KB of stack, one of the shape lists about 1.1 KB
+// (four of those at most): well within 64 KB. The sanitizer's frames are several times
+// larger, so its builds keep the system's stacks.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t HelperStackBytes = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t HelperStackBytes = 0;
+#else
+constexpr size_t HelperStackBytes = 64 << 10;
+#endif
+#else
+constexpr size_t HelperStackBytes = 64 << 10;
+#endif
+
 template <class Work>
 void* RunWork(void* work) {
   (*static_cast<Work*>(work))();
@@ -528,11 +552,12 @@ CoveringCount CountCoveringsWithTables(const CellBitmap& figure, unsigned thread
   threads = unsigned(std::min<size_t>(threads, jobs.size()));
   // Each thread keeps its own counts of the middle states, exact whoever found them, in a
   // small table: most of the search's states are small enough for the shared shape lists.
-  // With those, up to 16 threads' tables fit one huge page.
+  // The helpers' stacks come after the tables: with them, up to 8 threads fit one huge page.
   const int cacheBits = 11;
   const size_t cacheBytes = CountCache::Bytes(cacheBits);
   const ShapeLists::Size size{std::clamp(shapeSlotBits, 1, 24), listBlocks};
-  TableMemory memory(ShapeLists::Bytes(size) + threads * cacheBytes);
+  const size_t tableBytes = ShapeLists::Bytes(size) + threads * cacheBytes;
+  TableMemory memory(tableBytes + (threads - 1) * HelperStackBytes);
   ShapeLists shapeLists(memory.Data(), size, withoutX);
   std::vector<ShapeMaker> makers;
   makers.reserve(threads);
@@ -552,8 +577,15 @@ CoveringCount CountCoveringsWithTables(const CellBitmap& figure, unsigned thread
   std::vector<pthread_t> helpers;
   helpers.reserve(threads);
   for (unsigned t = 1; t < threads; ++t) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) break;
+    if (HelperStackBytes > 0)
+      pthread_attr_setstack(&attr, memory.Data() + tableBytes + (t - 1) * HelperStackBytes,
+                            HelperStackBytes);
     pthread_t helper;
-    if (pthread_create(&helper, nullptr, RunWork<decltype(work)>, &work) != 0) break;
+    const int started = pthread_create(&helper, &attr, RunWork<decltype(work)>, &work);
+    pthread_attr_destroy(&attr);
+    if (started != 0) break;
     helpers.push_back(helper);
   }
   work();
