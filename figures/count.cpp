@@ -25,7 +25,18 @@ namespace {
 // 2 MB), and it is touched once before the threads start.
 class TableMemory {
  public:
+  TableMemory() = default;
   explicit TableMemory(size_t bytes) {
+    if (!Make(bytes)) throw std::bad_alloc();
+  }
+  ~TableMemory() { Free(); }
+  TableMemory(const TableMemory&) = delete;
+  TableMemory& operator=(const TableMemory&) = delete;
+  char* Data() { return block; }
+
+  // False when the system has no memory for it.
+  bool Make(size_t bytes) {
+    Free();
 #if defined(MADV_HUGEPAGE)
     constexpr size_t Huge = size_t(2) << 20;
     // Mapped one huge page larger, then trimmed to start on a huge page's boundary.
@@ -42,25 +53,22 @@ class TableMemory {
     }
 #endif
     if (!block) block = static_cast<char*>(std::calloc(bytes, 1));
-    if (!block) throw std::bad_alloc();
+    if (!block) return false;
     // Written, not read: a read would first map a shared page of zeros, and the write
     // after it would take a second fault.
     for (size_t at = 0; at < bytes; at += 4096) static_cast<volatile char*>(block)[at] = 0;
+    return true;
   }
-  ~TableMemory() {
-#if defined(MADV_HUGEPAGE)
-    if (mapped) {
-      munmap(block, mapped);
-      return;
-    }
-#endif
-    std::free(block);
-  }
-  TableMemory(const TableMemory&) = delete;
-  TableMemory& operator=(const TableMemory&) = delete;
-  char* Data() { return block; }
 
  private:
+  void Free() {
+#if defined(MADV_HUGEPAGE)
+    if (mapped) munmap(block, mapped);
+#endif
+    if (block && !mapped) std::free(block);
+    block = nullptr;
+    mapped = 0;
+  }
   char* block = nullptr;
   size_t mapped = 0;  // the length of a mapping of our own; 0 for calloc's memory
 };
@@ -124,12 +132,16 @@ class ShapeLists {
     std::atomic<Cells> key;
     std::atomic<const Entry*> list;  // its length, then the entries in order of pieces
   };
-  // The table's size: 2^bits slots. The lists' memory is handed out to the threads a block
-  // at a time (a thread that asks the allocator for memory gets an arena of its own, and
-  // making one costs more than a thread's whole share of a count). The 6 x 10 rectangle
-  // needs about 10,500 slots and 40,000 entries.
+  // The first table has 2^bits slots, in the count's block. A figure whose shorter side is
+  // long meets many more sets (the 6 x 10 rectangle about 10,500, some figures eight cells
+  // across 180,000), so when a table is half full a table four times larger is added after
+  // it, up to `tables` of them; when the last is full too, a thread keeps the lists it makes
+  // to itself. The lists' memory is handed out to the threads a block at a time (a thread
+  // that asks the allocator for memory gets an arena of its own, and making one costs more
+  // than a thread's whole share of a count); the 6 x 10 rectangle needs 40,000 entries.
   struct Size {
     int bits = 15;
+    int tables = 4;
     size_t blocks = 192;
   };
   static constexpr size_t BlockEntries = 512;
@@ -138,11 +150,16 @@ class ShapeLists {
   }
 
   ShapeLists(char* zeroed, Size size, unsigned allowedPieces)
-      : slots(reinterpret_cast<Slot*>(zeroed)),
-        blocks(reinterpret_cast<Entry*>(zeroed + (sizeof(Slot) << size.bits))),
-        bits(size.bits),
+      : blocks(reinterpret_cast<Entry*>(zeroed + (sizeof(Slot) << size.bits))),
         blockCount(size.blocks),
-        allowed(allowedPieces) {}
+        tableCount(std::clamp(size.tables, 1, MaxTables)),
+        allowed(allowedPieces) {
+    table[0].slots = reinterpret_cast<Slot*>(zeroed);
+    table[0].bits = size.bits;
+    tables[0].store(&table[0], std::memory_order_relaxed);
+  }
+  ShapeLists(const ShapeLists&) = delete;
+  ShapeLists& operator=(const ShapeLists&) = delete;
   unsigned Allowed() const { return allowed; }
   // A block of BlockEntries entries; null when all are taken.
   Entry* TakeBlock() {
@@ -150,42 +167,73 @@ class ShapeLists {
     return k < blockCount ? blocks + k * BlockEntries : nullptr;
   }
 
-  void Prefetch(Cells s) const { __builtin_prefetch(&slots[Home(s)]); }
+  void Prefetch(Cells s) const { __builtin_prefetch(&table[0].slots[table[0].Home(s)]); }
+  // Null when the set has no list yet.
   const Entry* Find(Cells s) const {
-    for (size_t j = Home(s), probes = 0; probes < MaxProbes; j = (j + 1) & Mask(), ++probes) {
-      const Cells key = slots[j].key.load(std::memory_order_acquire);
-      if (key == s) return slots[j].list.load(std::memory_order_acquire);
-      if (key == 0) return nullptr;
+    for (int t = 0; t < tableCount; ++t) {
+      const Table* table = tables[t].load(std::memory_order_acquire);
+      if (!table) break;
+      for (size_t j = table->Home(s), probes = 0; probes < MaxProbes;
+           j = (j + 1) & table->Mask(), ++probes) {
+        const Cells key = table->slots[j].key.load(std::memory_order_acquire);
+        if (key == s) return table->slots[j].list.load(std::memory_order_acquire);
+        if (key == 0) break;
+      }
     }
     return nullptr;
   }
-  // When the table is crowded the list is not shared: the thread keeps its own and makes
-  // it again when it meets the set again. Slower, never wrong.
   void Publish(Cells s, const Entry* list) {
-    if (inserted.load(std::memory_order_relaxed) >= Mask() / 2) return;
-    for (size_t j = Home(s), probes = 0; probes < MaxProbes; j = (j + 1) & Mask(), ++probes) {
-      Cells key = slots[j].key.load(std::memory_order_acquire);
-      if (key == 0 && slots[j].key.compare_exchange_strong(key, s, std::memory_order_acq_rel)) {
-        slots[j].list.store(list, std::memory_order_release);
-        inserted.fetch_add(1, std::memory_order_relaxed);
-        return;
+    for (int t = 0; t < tableCount; ++t) {
+      Table* table = tables[t].load(std::memory_order_acquire);
+      if (!table && !(table = AddTable(t))) return;
+      if (table->inserted.load(std::memory_order_relaxed) >= table->Mask() / 2) continue;
+      for (size_t j = table->Home(s), probes = 0; probes < MaxProbes;
+           j = (j + 1) & table->Mask(), ++probes) {
+        Slot& slot = table->slots[j];
+        Cells key = slot.key.load(std::memory_order_acquire);
+        if (key == 0 && slot.key.compare_exchange_strong(key, s, std::memory_order_acq_rel)) {
+          slot.list.store(list, std::memory_order_release);
+          table->inserted.fetch_add(1, std::memory_order_relaxed);
+          return;
+        }
+        if (key == s) return;  // another thread's, the same list
       }
-      if (key == s) return;  // another thread's, the same list
     }
   }
 
  private:
   static constexpr size_t MaxProbes = 32;
-  size_t Mask() const { return (size_t(1) << bits) - 1; }
-  size_t Home(Cells s) const { return size_t((s ^ s >> 31) * 0x9E3779B97F4A7C15u >> (64 - bits)); }
+  static constexpr int MaxTables = 4;
+  struct Table {
+    TableMemory memory;  // the first is in the count's block
+    Slot* slots = nullptr;
+    int bits = 0;
+    size_t Mask() const { return (size_t(1) << bits) - 1; }
+    size_t Home(Cells s) const {
+      return size_t((s ^ s >> 31) * 0x9E3779B97F4A7C15u >> (64 - bits));
+    }
+    // Written as lists are shared: on a line of its own, away from what lookups read.
+    alignas(64) std::atomic<size_t> inserted{0};
+  };
+  // A larger table after the one before t, made ready by the first thread to need it;
+  // null while it is being made, and when the system has no memory for it.
+  Table* AddTable(int t) {
+    if (making[t].exchange(true, std::memory_order_acq_rel)) return nullptr;
+    Table& made = table[t];
+    made.bits = table[t - 1].bits + 2;
+    if (!made.memory.Make(sizeof(Slot) << made.bits)) return nullptr;
+    made.slots = reinterpret_cast<Slot*>(made.memory.Data());
+    tables[t].store(&made, std::memory_order_release);
+    return &made;
+  }
 
-  Slot* slots;
   Entry* blocks;
-  int bits;
   size_t blockCount;
+  int tableCount;
   unsigned allowed;  // the pieces the lists are made with: every piece any part may use
-  // Written as lists are made: on lines of their own, away from what every lookup reads.
-  alignas(64) std::atomic<size_t> inserted{0};
+  Table table[MaxTables];
+  std::atomic<Table*> tables[MaxTables] = {};  // table[t] once it is ready
+  std::atomic<bool> making[MaxTables] = {};
   alignas(64) std::atomic<size_t> blocksTaken{0};
 };
 
@@ -264,9 +312,12 @@ class ShapeMaker {
         room = block;
         roomEnd = block + ShapeLists::BlockEntries;
       } else {
+        // The blocks are all taken (a figure that meets many sets): memory of the
+        // thread's own, straight from the system and made ready, for the same reason.
         const size_t size = std::max(entries, ChunkEntries);
-        chunks.emplace_back(new Entry[size]);
-        room = chunks.back().get();
+        if (chunkCount == MaxChunks || !chunks[chunkCount].Make(size * sizeof(Entry)))
+          throw std::bad_alloc();
+        room = reinterpret_cast<Entry*>(chunks[chunkCount++].Data());
         roomEnd = room + size;
       }
     }
@@ -275,9 +326,11 @@ class ShapeMaker {
     return at;
   }
 
-  static constexpr size_t ChunkEntries = 16384;
+  static constexpr size_t ChunkEntries = (size_t(2) << 20) / sizeof(Entry);  // 2 MB
+  static constexpr int MaxChunks = 64;
   ShapeLists& lists;
-  std::vector<std::unique_ptr<Entry[]>> chunks;
+  TableMemory chunks[MaxChunks];
+  int chunkCount = 0;
   Entry* room = nullptr;  // what is left of the block or chunk taken last
   Entry* roomEnd = nullptr;
 };
@@ -494,11 +547,11 @@ unsigned CoresAvailable() {
 
 CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads) {
   const ShapeLists::Size size;
-  return CountCoveringsWithTables(figure, threads, size.bits, size.blocks);
+  return CountCoveringsWithTables(figure, threads, size.bits, size.tables, size.blocks);
 }
 
 CoveringCount CountCoveringsWithTables(const CellBitmap& figure, unsigned threads,
-                                       int shapeSlotBits, size_t listBlocks) {
+                                       int shapeSlotBits, int shapeTables, size_t listBlocks) {
   Figure f;
   if (!Prepare(figure, f)) return {0, 0};
   const std::vector<Symmetry> symmetries = FigureSymmetries(f);
@@ -546,6 +599,16 @@ CoveringCount CountCoveringsWithTables(const CellBitmap& figure, unsigned thread
     for (const CountJob& job : jobs) SplitJob(f, job, finer);
     jobs.swap(finer);
   }
+  // A part whose X a symmetry keeps goes through every covering one by one, without the
+  // tables: such parts are split once more and taken first, so that they do not end last.
+  if (threads > 1) {
+    std::vector<CountJob> ordered;
+    for (const CountJob& job : jobs)
+      if (!job.group->empty()) SplitJob(f, job, ordered);
+    for (const CountJob& job : jobs)
+      if (job.group->empty()) ordered.push_back(job);
+    jobs.swap(ordered);
+  }
 
   // The parts share nothing but the figure, so each core takes the next one left; the
   // sums are made in job order afterwards, the same whatever the threads did.
@@ -555,13 +618,12 @@ CoveringCount CountCoveringsWithTables(const CellBitmap& figure, unsigned thread
   // The helpers' stacks come after the tables: with them, up to 8 threads fit one huge page.
   const int cacheBits = 11;
   const size_t cacheBytes = CountCache::Bytes(cacheBits);
-  const ShapeLists::Size size{std::clamp(shapeSlotBits, 1, 24), listBlocks};
+  const ShapeLists::Size size{std::clamp(shapeSlotBits, 1, 24), shapeTables, listBlocks};
   const size_t tableBytes = ShapeLists::Bytes(size) + threads * cacheBytes;
   TableMemory memory(tableBytes + (threads - 1) * HelperStackBytes);
   ShapeLists shapeLists(memory.Data(), size, withoutX);
-  std::vector<ShapeMaker> makers;
-  makers.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) makers.emplace_back(shapeLists);
+  std::vector<std::unique_ptr<ShapeMaker>> makers;
+  for (unsigned t = 0; t < threads; ++t) makers.push_back(std::make_unique<ShapeMaker>(shapeLists));
   // Taken by every thread at each part: on lines of their own, away from the figure.
   alignas(64) std::atomic<unsigned> nextTable{0};
   alignas(64) std::atomic<size_t> next{0};
@@ -569,7 +631,7 @@ CoveringCount CountCoveringsWithTables(const CellBitmap& figure, unsigned thread
     const unsigned me = nextTable.fetch_add(1);
     CountCache cache(memory.Data() + ShapeLists::Bytes(size) + me * cacheBytes, cacheBits);
     for (size_t k; (k = next.fetch_add(1)) < jobs.size();)
-      RunCountJob(f, jobs[k], cache, makers[me]);
+      RunCountJob(f, jobs[k], cache, *makers[me]);
   };
   // The helpers are started straight through the system's threads: a std::thread frees
   // its start's memory in the new thread, and the allocator makes that thread an arena of

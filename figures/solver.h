@@ -18,8 +18,8 @@ struct CoveringCount {
 // The search splits into independent parts (without the X, and the X at one place of
 // each of its orbits), shared among `threads` threads; 0: one per processor available.
 CoveringCount CountCoverings(const CellBitmap& figure, unsigned threads = 0);
-// The same count with the shared table of the small sets' coverings made as small as asked
-// (2^shapeSlotBits slots, listBlocks blocks of 512 entries for their lists): for the tests,
-// which fill it up.
+// The same count with the shared tables of the small sets' coverings made as small as asked
+// (the first of 2^shapeSlotBits slots, at most shapeTables of them, listBlocks blocks of 512
+// entries for their lists): for the tests, which fill them up.
 CoveringCount CountCoveringsWithTables(const CellBitmap& figure, unsigned threads,
-                                       int shapeSlotBits, size_t listBlocks);
+                                       int shapeSlotBits, int shapeTables, size_t listBlocks);

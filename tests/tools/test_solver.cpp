@@ -195,26 +195,32 @@ TEST(CountCoverings, ClassicFiguresHaveTheirKnownCounts) {
     }
 }
 
-// The coverings of the small sets near the end of the search are shared among threads in a
-// table of fixed size. When it is full, or its lists' memory is used up, a thread keeps
-// what it made to itself and makes it again when needed: slower, with the same counts.
-TEST(CountCoverings, SameCountsWhenTheSharedTableIsFull) {
+// The coverings of the small sets near the end of the search are shared among threads in
+// tables that grow to a limit. When the last is full, or their lists' memory is used up, a
+// thread keeps what it made to itself and makes it again when needed: slower, with the
+// same counts.
+TEST(CountCoverings, SameCountsWhenTheSharedTablesAreFull) {
+  CellBitmap square = Rectangle(8, 8, 6, 6);
+  for (int y = 9; y <= 10; ++y)
+    for (int x = 9; x <= 10; ++x) ToggleCell(square, x, y);
   const struct {
     const char* name;
     CellBitmap figure;
     unsigned threads;
-    int slotBits;
+    int slotBits, tables;
     size_t listBlocks;
     uint64_t placements, upToSymmetry;
   } cases[] = {
-      {"3 x 20, nothing shared", Rectangle(20, 3), 1, 1, 0, 8, 2},
-      {"4 x 15, nothing shared, four threads", Rectangle(4, 15), 4, 1, 0, 1472, 368},
-      {"6 x 10, a few slots and two blocks", Rectangle(10, 6), 16, 10, 2, 9356, 2339},
-      {"6 x 10, slots enough, one block", Rectangle(10, 6), 3, 15, 1, 9356, 2339},
+      {"3 x 20, nothing shared", Rectangle(20, 3), 1, 1, 1, 0, 8, 2},
+      {"4 x 15, nothing shared, four threads", Rectangle(4, 15), 4, 1, 1, 0, 1472, 368},
+      {"6 x 10, tables added up to the last, two blocks", Rectangle(10, 6), 16, 6, 4, 2, 9356,
+       2339},
+      {"6 x 10, one table large enough, one block", Rectangle(10, 6), 3, 15, 1, 1, 9356, 2339},
+      {"8 x 8 without its centre, tables added", square, 16, 8, 3, 192, 520, 65},
   };
   for (const auto& c : cases) {
     const CoveringCount count =
-        CountCoveringsWithTables(c.figure, c.threads, c.slotBits, c.listBlocks);
+        CountCoveringsWithTables(c.figure, c.threads, c.slotBits, c.tables, c.listBlocks);
     EXPECT_EQ(count.placements, c.placements) << c.name;
     EXPECT_EQ(count.upToSymmetry, c.upToSymmetry) << c.name;
   }
