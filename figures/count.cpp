@@ -161,10 +161,29 @@ class ShapeLists {
   ShapeLists(const ShapeLists&) = delete;
   ShapeLists& operator=(const ShapeLists&) = delete;
   unsigned Allowed() const { return allowed; }
-  // A block of BlockEntries entries; null when all are taken.
+  // A block of BlockEntries entries; null when the system has no more memory for them.
+  // Past the count's block they come from regions added as they are needed: the thread that
+  // takes a region's first block makes it ready, and the others wait for it.
   Entry* TakeBlock() {
     const size_t k = blocksTaken.fetch_add(1, std::memory_order_relaxed);
-    return k < blockCount ? blocks + k * BlockEntries : nullptr;
+    if (k < blockCount) return blocks + k * BlockEntries;
+    const size_t r = (k - blockCount) / RegionBlocks, i = (k - blockCount) % RegionBlocks;
+    if (r >= MaxRegions) return nullptr;
+    Region& region = regions[r];
+    if (i == 0) {
+      Entry* made = region.memory.Make(RegionBlocks * BlockEntries * sizeof(Entry))
+                        ? reinterpret_cast<Entry*>(region.memory.Data())
+                        : nullptr;
+      region.state.store(made ? Region::Ready : Region::Failed, std::memory_order_release);
+      region.state.notify_all();
+      return made;
+    }
+    int state;
+    while ((state = region.state.load(std::memory_order_acquire)) == Region::Making)
+      region.state.wait(Region::Making, std::memory_order_acquire);
+    return state == Region::Ready
+               ? reinterpret_cast<Entry*>(region.memory.Data()) + i * BlockEntries
+               : nullptr;
   }
 
   void Prefetch(Cells s) const { __builtin_prefetch(&table[0].slots[table[0].Home(s)]); }
@@ -182,18 +201,22 @@ class ShapeLists {
     }
     return nullptr;
   }
+  // A table is full once a set finds no room within MaxProbes slots of its place (with
+  // linear probing that happens when it is about three quarters full): the next is used.
   void Publish(Cells s, const Entry* list) {
     for (int t = 0; t < tableCount; ++t) {
       Table* table = tables[t].load(std::memory_order_acquire);
       if (!table && !(table = AddTable(t))) return;
-      if (table->inserted.load(std::memory_order_relaxed) >= table->Mask() / 2) continue;
-      for (size_t j = table->Home(s), probes = 0; probes < MaxProbes;
-           j = (j + 1) & table->Mask(), ++probes) {
+      if (table->full.load(std::memory_order_relaxed)) continue;
+      for (size_t j = table->Home(s), probes = 0;; j = (j + 1) & table->Mask(), ++probes) {
+        if (probes == MaxProbes) {
+          table->full.store(true, std::memory_order_relaxed);
+          break;
+        }
         Slot& slot = table->slots[j];
         Cells key = slot.key.load(std::memory_order_acquire);
         if (key == 0 && slot.key.compare_exchange_strong(key, s, std::memory_order_acq_rel)) {
           slot.list.store(list, std::memory_order_release);
-          table->inserted.fetch_add(1, std::memory_order_relaxed);
           return;
         }
         if (key == s) return;  // another thread's, the same list
@@ -202,8 +225,9 @@ class ShapeLists {
   }
 
  private:
-  static constexpr size_t MaxProbes = 32;
+  static constexpr size_t MaxProbes = 16;
   static constexpr int MaxTables = 4;
+  static constexpr size_t RegionBlocks = 512, MaxRegions = 16;  // 2 MB each
   struct Table {
     TableMemory memory;  // the first is in the count's block
     Slot* slots = nullptr;
@@ -212,8 +236,12 @@ class ShapeLists {
     size_t Home(Cells s) const {
       return size_t((s ^ s >> 31) * 0x9E3779B97F4A7C15u >> (64 - bits));
     }
-    // Written as lists are shared: on a line of its own, away from what lookups read.
-    alignas(64) std::atomic<size_t> inserted{0};
+    std::atomic<bool> full{false};
+  };
+  struct Region {
+    enum : int { Making, Ready, Failed };
+    TableMemory memory;
+    std::atomic<int> state{Making};
   };
   // A larger table after the one before t, made ready by the first thread to need it;
   // null while it is being made, and when the system has no memory for it.
@@ -234,6 +262,8 @@ class ShapeLists {
   Table table[MaxTables];
   std::atomic<Table*> tables[MaxTables] = {};  // table[t] once it is ready
   std::atomic<bool> making[MaxTables] = {};
+  Region regions[MaxRegions];
+  // Taken by every thread as it makes lists: on a line of its own.
   alignas(64) std::atomic<size_t> blocksTaken{0};
 };
 
@@ -600,11 +630,19 @@ CoveringCount CountCoveringsWithTables(const CellBitmap& figure, unsigned thread
     jobs.swap(finer);
   }
   // A part whose X a symmetry keeps goes through every covering one by one, without the
-  // tables: such parts are split once more and taken first, so that they do not end last.
+  // tables: such parts are taken first, so that they do not end last, and split once more
+  // when they are few among many others.
   if (threads > 1) {
+    const size_t symmetric = size_t(std::count_if(
+        jobs.begin(), jobs.end(), [](const CountJob& job) { return !job.group->empty(); }));
     std::vector<CountJob> ordered;
     for (const CountJob& job : jobs)
-      if (!job.group->empty()) SplitJob(f, job, ordered);
+      if (!job.group->empty()) {
+        if (symmetric < PartsPerThread * threads)
+          SplitJob(f, job, ordered);
+        else
+          ordered.push_back(job);
+      }
     for (const CountJob& job : jobs)
       if (job.group->empty()) ordered.push_back(job);
     jobs.swap(ordered);
