@@ -170,10 +170,16 @@ ReferenceCount CountByPlainSearch(const CellBitmap& figure) {
   return {coverings.size(), canonical.size()};
 }
 
-TEST(CountCoverings, ClassicFiguresHaveTheirKnownCounts) {
+// The 8 x 8 square without its centre 2 x 2.
+CellBitmap SquareWithoutCentre() {
   CellBitmap square = Rectangle(8, 8, 6, 6);
   for (int y = 9; y <= 10; ++y)
     for (int x = 9; x <= 10; ++x) ToggleCell(square, x, y);
+  return square;
+}
+
+TEST(CountCoverings, ClassicFiguresHaveTheirKnownCounts) {
+  const CellBitmap square = SquareWithoutCentre();
   const struct {
     const char* name;
     CellBitmap figure;
@@ -200,9 +206,7 @@ TEST(CountCoverings, ClassicFiguresHaveTheirKnownCounts) {
 // thread keeps what it made to itself and makes it again when needed: slower, with the
 // same counts.
 TEST(CountCoverings, SameCountsWhenTheSharedTablesAreFull) {
-  CellBitmap square = Rectangle(8, 8, 6, 6);
-  for (int y = 9; y <= 10; ++y)
-    for (int x = 9; x <= 10; ++x) ToggleCell(square, x, y);
+  const CellBitmap square = SquareWithoutCentre();
   const struct {
     const char* name;
     CellBitmap figure;
