@@ -116,7 +116,7 @@ class CountCache {
 //
 // A set's list holds, for each set of pieces that covers it exactly, the number of such
 // coverings. The lists are made by any thread that needs one and shared with the others
-// through an insert-only table: a slot's key is claimed first and its list published after
+// through insert-only tables: a slot's key is claimed first and its list published after
 // it, so a thread that finds a key without its list yet makes the list itself.
 class ShapeLists {
  public:
@@ -134,9 +134,9 @@ class ShapeLists {
   };
   // The first table has 2^bits slots, in the count's block. A figure whose shorter side is
   // long meets many more sets (the 6 x 10 rectangle about 10,500, some figures eight cells
-  // across 180,000), so when a table is half full a table four times larger is added after
-  // it, up to `tables` of them; when the last is full too, a thread keeps the lists it makes
-  // to itself. The lists' memory is handed out to the threads a block at a time (a thread
+  // across 180,000), so when a table is full a table four times larger is added after it,
+  // up to `tables` of them; when the last is full too, a thread keeps the lists it makes to
+  // itself. The lists' memory is handed out to the threads a block at a time (a thread
   // that asks the allocator for memory gets an arena of its own, and making one costs more
   // than a thread's whole share of a count); the 6 x 10 rectangle needs 40,000 entries.
   struct Size {
