@@ -548,14 +548,15 @@ constexpr size_t PartsPerThread = 32;
 // a level of its search takes about 1.2 KB of stack, one of the shape lists about 1.1 KB
 // (four of those at most): well within 64 KB. The sanitizer's frames are several times
 // larger, so its builds keep the system's stacks.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t HelperStackBytes = 0;
-#elif defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__)  // GCC
+#define KV_SYSTEM_STACKS 1
+#elif defined(__has_feature)  // Clang
 #if __has_feature(address_sanitizer)
-constexpr size_t HelperStackBytes = 0;
-#else
-constexpr size_t HelperStackBytes = 64 << 10;
+#define KV_SYSTEM_STACKS 1
 #endif
+#endif
+#if defined(KV_SYSTEM_STACKS)
+constexpr size_t HelperStackBytes = 0;
 #else
 constexpr size_t HelperStackBytes = 64 << 10;
 #endif
